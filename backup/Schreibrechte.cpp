@@ -1,18 +1,18 @@
 #include "backup/Schreibrechte.h"
 
 #include "platform/background/Hintergrund.h"
+#include "platform/textfiles/SafeWrite.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -42,7 +42,32 @@ bool offenFuerAndere(const struct stat& st, bool geschriebenWirdHier)
     return andere && (geschriebenWirdHier || !(st.st_mode & S_ISVTX));
 }
 
-// From the root down to ordner (absolute and clean), links not followed. True when found.
+// Whether someone other than root may pass every folder above the entry: a folder open to
+// others counts only where they can get at it.
+bool fuerAndereErreichbar(const QString& pfad)
+{
+    QString weg;
+    const QStringList teile = QFileInfo(pfad).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList ordner{QStringLiteral("/")};
+    for (const QString& teil : teile) {
+        weg += QLatin1Char('/') + teil;
+        ordner << weg;
+    }
+    for (const QString& o : std::as_const(ordner)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(o).constData(), &st) != 0)
+            return true;
+        const bool durch = (st.st_mode & S_IXOTH) || ((st.st_mode & S_IXGRP) && st.st_gid != 0)
+                           || ((st.st_mode & S_IXUSR) && st.st_uid != 0);
+        if (!durch)
+            return false;
+    }
+    return true;
+}
+
+// From the root down to ordner (absolute and clean), links not followed. True when found. An
+// entry of someone else counts only where that person can reach it: below a folder only root
+// may enter, nobody can plant a link (a copy made with -a gives root's folder its source's owner).
 bool ablaufen(const QString& ordner, Befund* befund)
 {
     QStringList pfade{QStringLiteral("/")};
@@ -55,12 +80,12 @@ bool ablaufen(const QString& ordner, Befund* befund)
         struct stat st {};
         if (::lstat(QFile::encodeName(pfade.at(i)).constData(), &st) != 0)
             return false; // the rest does not exist yet
-        if (st.st_uid != 0) {
+        if (st.st_uid != 0 && klang::userCanReach(st.st_uid, pfade.at(i))) {
             befund->uid = st.st_uid;
             befund->ordner = pfade.at(i);
             return true;
         }
-        if (offenFuerAndere(st, i == pfade.size() - 1)) {
+        if (st.st_uid == 0 && offenFuerAndere(st, i == pfade.size() - 1) && fuerAndereErreichbar(pfade.at(i))) {
             befund->offen = pfade.at(i);
             return true;
         }
@@ -121,9 +146,12 @@ int aufKindWarten(pid_t pid)
 }
 
 // The first entry below a copy's target (root's own) that root does not own or in which others
-// may write; "" when there is none. Links are looked at, never followed.
+// may write, and which they can reach; "" when there is none. Links are looked at, never
+// followed. Whoever cannot reach the target itself reaches nothing below it.
 QString fremderEintragDarunter(const QString& ziel, const std::atomic_bool& abbrechen)
 {
+    QHash<uid_t, bool> erreichtZiel;
+    const bool andereErreichenZiel = fuerAndereErreichbar(ziel + QStringLiteral("/_"));
     QDirIterator it(ziel, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext() && !abbrechen) {
@@ -131,10 +159,33 @@ QString fremderEintragDarunter(const QString& ziel, const std::atomic_bool& abbr
         struct stat st {};
         if (::lstat(QFile::encodeName(pfad).constData(), &st) != 0)
             continue;
-        if (st.st_uid != 0 || offenFuerAndere(st, true))
+        if (st.st_uid != 0) {
+            auto gefunden = erreichtZiel.find(st.st_uid);
+            if (gefunden == erreichtZiel.end())
+                gefunden = erreichtZiel.insert(st.st_uid, klang::userCanReach(st.st_uid, ziel + QStringLiteral("/_")));
+            if (*gefunden && klang::userCanReach(st.st_uid, pfad))
+                return pfad;
+        } else if (offenFuerAndere(st, true) && andereErreichenZiel && fuerAndereErreichbar(pfad)) {
             return pfad;
+        }
     }
     return QString();
+}
+
+// Whether the program, with those rights, may make entries in the folder (tried by a child with
+// the owner's ids).
+bool darfSchreiben(const QString& ordner, const Ids& ids)
+{
+    const QByteArray pfad = QFile::encodeName(ordner);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return true; // the run itself will say so
+    if (pid == 0) {
+        if (!idsAnnehmen(ids))
+            ::_exit(2);
+        ::_exit(::access(pfad.constData(), W_OK | X_OK) == 0 ? 0 : 1);
+    }
+    return aufKindWarten(pid) == 0;
 }
 
 } // namespace
@@ -159,26 +210,8 @@ Schreibrechte rechteFuerOrdner(const QString& ordner, QString* offen)
     r.wechseln = true;
     r.uid = befund.uid;
     r.ordner = befund.ordner;
-    r.gid = gid_t(befund.uid); // an id without an account: its own group of the same number
-    r.besitzer = QString::number(befund.uid);
-    struct passwd eintrag {};
-    struct passwd* gefunden = nullptr;
-    char puffer[4096];
-    if (::getpwuid_r(befund.uid, &eintrag, puffer, sizeof puffer, &gefunden) == 0 && gefunden) {
-        r.gid = gefunden->pw_gid;
-        r.besitzer = QString::fromLocal8Bit(gefunden->pw_name);
-        int anzahl = 64;
-        std::vector<gid_t> gruppen(static_cast<size_t>(anzahl));
-        if (::getgrouplist(gefunden->pw_name, r.gid, gruppen.data(), &anzahl) < 0) {
-            gruppen.resize(size_t(anzahl));
-            if (::getgrouplist(gefunden->pw_name, r.gid, gruppen.data(), &anzahl) < 0)
-                anzahl = 0;
-        }
-        for (int i = 0; i < anzahl; ++i)
-            r.gruppen.append(gruppen.at(size_t(i)));
-    }
-    if (r.gruppen.isEmpty())
-        r.gruppen.append(r.gid);
+    r.gruppen = klang::userGroups(befund.uid, &r.besitzer);
+    r.gid = r.gruppen.first();
     return r;
 }
 
@@ -202,6 +235,20 @@ QString schreibrechtePruefen(const Kommando& k, Schreibrechte* rechte)
                               "Link könnte die Sicherung auf fremde Dateien lenken. Bitte einen Zielordner "
                               "wählen, der einem Benutzer gehört, oder einen, in dem nur root schreiben darf.")
             .arg(offen);
+    // Root's folder inside someone else's: the program runs as that person there, and a folder
+    // of root's they may not write in ends the run with nothing saved.
+    if (rechte->wechseln) {
+        struct stat ordnerSt {};
+        if (::stat(QFile::encodeName(ordner).constData(), &ordnerSt) == 0 && S_ISDIR(ordnerSt.st_mode)
+            && !darfSchreiben(ordner, idsVon(*rechte)))
+            return QStringLiteral("Der Zielordner \"%1\" liegt im Ordner \"%2\", der dem Benutzer %3 gehört. "
+                                  "Mit Administratorrechten läuft Ordnerwacht dort mit den Rechten von %3 (ein "
+                                  "von %3 angelegter Link könnte die Sicherung sonst auf fremde Dateien lenken), "
+                                  "und %3 darf in \"%1\" nicht schreiben. Bitte einen Zielordner wählen, der "
+                                  "nicht in \"%2\" liegt und dessen Ordner darüber alle root gehören, oder "
+                                  "einen, in dem %3 schreiben darf.")
+                .arg(ordner, rechte->ordner, rechte->besitzer);
+    }
     if (rechte->wechseln || !kopie || !da)
         return QString();
     // A copy into root's own target follows what lies below it: a folder of someone else
@@ -331,7 +378,8 @@ QString rechteHinweis(const Schreibrechte& r)
         return QString();
     return QStringLiteral("Der Zielordner liegt in \"%1\", das dem Benutzer %2 gehört: das Programm läuft mit "
                           "dessen Rechten, nicht mit denen des Administrators. Was nur root lesen darf, fehlt "
-                          "in der Sicherung; um es zu sichern, einen Zielordner wählen, der root gehört.\n\n")
+                          "in der Sicherung; um es zu sichern, einen Zielordner außerhalb von \"%1\" wählen, "
+                          "der mit allen Ordnern darüber root gehört.\n\n")
         .arg(r.ordner, r.besitzer);
 }
 

@@ -167,9 +167,15 @@ public:
             ::close(m_fd);
     }
 
-    Fehler anlegen(const QString& pfad, const QString& vorbild)
+    // als: the folder owner's rights the file is made with (when an administrator works in
+    // someone else's folder). The copy belongs to that owner: a catalogue the owner may not
+    // read is not copied there.
+    Fehler anlegen(const QString& pfad, const QString& vorbild, const klang::AsFolderOwner& als)
     {
         m_pfad = pfad;
+        if (als.active())
+            if (const Fehler f = besitzerDarfLesen(pfad, vorbild))
+                return f;
         struct stat katalog {};
         const bool hatVorbild = ::stat(QFile::encodeName(vorbild).constData(), &katalog) == 0;
         const mode_t rechte = hatVorbild ? (katalog.st_mode & 0666) : 0600;
@@ -207,6 +213,26 @@ public:
         const std::array<unsigned char, 4> bytes{static_cast<unsigned char>(kennung >> 24), static_cast<unsigned char>(kennung >> 16),
                                                  static_cast<unsigned char>(kennung >> 8), static_cast<unsigned char>(kennung)};
         return ::pwrite(m_fd, bytes.data(), bytes.size(), 68) == qint64(bytes.size());
+    }
+
+    static Fehler besitzerDarfLesen(const QString& pfad, const QString& vorbild)
+    {
+        const int fd = ::open(QFile::encodeName(vorbild).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return Fehler::keiner();
+        }
+        const QString ordner = ordnerVon(pfad);
+        const uid_t besitzer = klang::AsFolderOwner::ownerOf(ordner);
+        QString name;
+        klang::userGroups(besitzer, &name);
+        return {fehlernummer::DateiZugriff,
+                QStringLiteral("Die Datenbank „%1“ darf der Benutzer %2 nicht lesen, die Kopie „%3“ entstünde aber "
+                               "in seinem Ordner „%4“ mit seinen Rechten und gehörte ihm: er könnte jede Zeile lesen. "
+                               "Deshalb wird die Datenbank dort weder gesichert noch komprimiert; sie wurde nicht "
+                               "verändert. Bitte die Datenbank in einen Ordner verschieben, der mit allen Ordnern "
+                               "darüber root gehört, und den Befehl wiederholen.")
+                    .arg(vorbild, name, pfad, ordner)};
     }
 
     dev_t geraet() const { return m_st.st_dev; }
@@ -291,6 +317,39 @@ Fehler nurLesbarUnvollstaendig(const QString& pfad)
     return Fehler::keiner();
 }
 
+// Run as root, a catalogue is opened through a link only where root alone could have put the
+// link: one that another user placed (the link or a folder on its way is theirs and they can
+// reach it, or its folder lets others replace entries) could lead to a file only root may read,
+// whose backup and compacted copy are then made beside the link with that user's rights.
+Fehler fremdeVerknuepfung(const QString& pfad)
+{
+    if (::geteuid() != 0)
+        return Fehler::keiner();
+    const QString absolut = QFileInfo(pfad).absoluteFilePath();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(absolut).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return Fehler::keiner();
+    const uid_t wer = klang::AsFolderOwner::ownerOf(absolut);
+    struct stat ordner {};
+    const bool offen = ::stat(QFile::encodeName(ordnerVon(absolut)).constData(), &ordner) == 0
+                       && !(ordner.st_mode & S_ISVTX)
+                       && ((ordner.st_mode & S_IWOTH) || ((ordner.st_mode & S_IWGRP) && ordner.st_gid != 0));
+    if (wer == 0 && !offen)
+        return Fehler::keiner();
+    QString name;
+    klang::userGroups(wer, &name);
+    const QString ziel = QFileInfo(absolut).canonicalFilePath().isEmpty() ? QFileInfo(absolut).symLinkTarget()
+                                                                         : QFileInfo(absolut).canonicalFilePath();
+    return {fehlernummer::DateiZugriff,
+            QStringLiteral("„%1“ ist eine Verknüpfung auf „%2“, die nicht nur root angelegt haben kann (%3). Mit "
+                           "Administratorrechten wird eine Datenbank nicht über eine solche Verknüpfung geöffnet: "
+                           "Sicherungskopie und komprimierte Kopie entstünden neben der Verknüpfung, wo dieser "
+                           "Benutzer sie lesen könnte. Bitte die Datei selbst öffnen: „%2“.")
+                .arg(absolut, ziel,
+                     wer != 0 ? QStringLiteral("sie oder ein Ordner auf ihrem Weg gehört dem Benutzer %1").arg(name)
+                              : QStringLiteral("in ihrem Ordner dürfen auch andere Benutzer schreiben"))};
+}
+
 } // namespace
 
 JetKatalog::JetKatalog()
@@ -306,6 +365,8 @@ JetKatalog::~JetKatalog()
 Fehler JetKatalog::oeffnen(const QString& pfad)
 {
     m_db->close();
+    if (const Fehler f = fremdeVerknuepfung(pfad))
+        return f;
     if (QFileInfo(pfad).isDir())
         return {fehlernummer::DateiNichtGefunden,
                 QStringLiteral("„%1“ ist ein Ordner, keine Datenbank.").arg(pfad)};
@@ -440,7 +501,7 @@ Fehler JetKatalog::sichern(const QString& zielName)
     // owner's rights: a link planted on the way leads nowhere the owner could not write.
     const klang::AsFolderOwner alsBesitzer(ordnerVon(ziel));
     NeueDatei datei;
-    if (const Fehler f = datei.anlegen(ziel, m_sperrPfad))
+    if (const Fehler f = datei.anlegen(ziel, m_sperrPfad, alsBesitzer))
         return f;
     Verbindung nach;
     int rc = sqlite3_open_v2(QFile::encodeName(ziel).constData(), &nach.db,
@@ -468,14 +529,14 @@ Fehler JetKatalog::komprimieren(const QString& quelle, const QString& zielName)
     m_kompakt = {};
     const klang::AsFolderOwner alsBesitzer(ordnerVon(ziel));
     NeueDatei datei;
-    if (const Fehler f = datei.anlegen(ziel, m_sperrPfad))
+    if (const Fehler f = datei.anlegen(ziel, m_sperrPfad, alsBesitzer))
         return f;
     // The engine journals the new file under a name beside it, which it does not create
     // exclusively: that file is made here first (whatever had its name goes, links as links).
     const QString journalName = ziel + QStringLiteral("-journal");
     ::unlink(QFile::encodeName(journalName).constData());
     NeueDatei journal;
-    if (const Fehler f = journal.anlegen(journalName, m_sperrPfad)) {
+    if (const Fehler f = journal.anlegen(journalName, m_sperrPfad, alsBesitzer)) {
         datei.verwerfen();
         return f;
     }

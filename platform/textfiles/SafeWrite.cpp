@@ -12,6 +12,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <grp.h>
+#include <vector>
+
 namespace klang {
 
 namespace {
@@ -143,6 +146,59 @@ WriteResult AtomicFileWriter::commit()
     return m_result;
 }
 
+QList<gid_t> userGroups(uid_t uid, QString* name)
+{
+    QList<gid_t> groups;
+    if (name)
+        *name = QString::number(uid);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return {gid_t(uid)};
+    if (name)
+        *name = QString::fromLocal8Bit(found->pw_name);
+    int count = 64;
+    std::vector<gid_t> list(static_cast<size_t>(count));
+    if (::getgrouplist(found->pw_name, found->pw_gid, list.data(), &count) < 0) {
+        list.resize(size_t(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, list.data(), &count) < 0)
+            count = 0;
+    }
+    groups.append(found->pw_gid);
+    for (int i = 0; i < count; ++i) {
+        if (!groups.contains(list.at(size_t(i))))
+            groups.append(list.at(size_t(i)));
+    }
+    return groups;
+}
+
+bool userCanReach(uid_t uid, const QString& path)
+{
+    if (uid == 0)
+        return true;
+    const QList<gid_t> groups = userGroups(uid);
+    QString parent = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).path();
+    const QString real = QFileInfo(parent).canonicalFilePath();
+    if (!real.isEmpty())
+        parent = real;
+    QString prefix;
+    QStringList prefixes{QStringLiteral("/")};
+    for (const QString& part : parent.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix += QLatin1Char('/') + part;
+        prefixes << prefix;
+    }
+    for (const QString& folder : std::as_const(prefixes)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+            return true; // the rest does not exist yet: what does was passed
+        const mode_t bit = st.st_uid == uid ? S_IXUSR : groups.contains(st.st_gid) ? S_IXGRP : S_IXOTH;
+        if (!(st.st_mode & bit))
+            return false;
+    }
+    return true;
+}
+
 uid_t AsFolderOwner::ownerOf(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -153,7 +209,7 @@ uid_t AsFolderOwner::ownerOf(const QString& path)
         struct stat st {};
         if (::lstat(QFile::encodeName(prefix).constData(), &st) != 0)
             break;
-        if (st.st_uid != 0)
+        if (st.st_uid != 0 && userCanReach(st.st_uid, prefix))
             return st.st_uid;
     }
     return 0;
@@ -166,14 +222,9 @@ AsFolderOwner::AsFolderOwner(const QString& path)
     const uid_t owner = ownerOf(path);
     if (owner == 0)
         return;
-    gid_t group = 0;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        group = found->pw_gid;
-    else
-        group = owner; // an id without an account: its own group of the same number
+    // The owner's own groups: what the owner may read or write through a group, the program may too.
+    const QList<gid_t> groups = userGroups(owner);
+    const gid_t group = groups.first();
     const int count = ::getgroups(0, nullptr);
     if (count < 0)
         return;
@@ -182,7 +233,7 @@ AsFolderOwner::AsFolderOwner(const QString& path)
         return;
     // The raw calls change only this thread's rights (the library's wrappers would change
     // every thread's, and the window's other threads must keep theirs).
-    if (::syscall(SYS_setgroups, 1, &group) != 0)
+    if (::syscall(SYS_setgroups, groups.size(), groups.data()) != 0)
         return;
     m_oldGid = gid_t(::setfsgid(group));
     m_oldUid = uid_t(::setfsuid(owner));

@@ -35,8 +35,10 @@ QString germanWriteReason(int errorNumber, QFileDevice::FileError error = QFileD
 // owns the folders a path lies in, when the program runs as root and they belong to someone
 // else (an elevated copy writing into the user's config and data folders). A link planted
 // there then leads nowhere the owner could not write anyway, and what is created belongs to
-// the owner. The owner is the first folder along the path, from the root down, not owned by
-// root (links are not followed for this). Nothing changes for a program that is not root.
+// the owner. The owner is the first entry along the path, from the root down, not owned by
+// root whose owner can reach it (links are not followed for this): below a folder only root
+// may enter, nobody else can plant a link, and root keeps its rights there. Nothing changes
+// for a program that is not root.
 class AsFolderOwner
 {
 public:
@@ -47,7 +49,8 @@ public:
 
     bool active() const { return m_active; }
 
-    // The owner's user id for a path (0 when root owns every folder along it).
+    // The owner's user id for a path (0 when root owns every folder along it, or when the
+    // owners of the others cannot reach them).
     static uid_t ownerOf(const QString& path);
 
 private:
@@ -56,6 +59,15 @@ private:
     gid_t m_oldGid = 0;
     QList<gid_t> m_groups; // the thread's supplementary groups before
 };
+
+// The groups a user belongs to, the primary one first (an id without an account: its own group
+// of the same number); *name gets the account's name, or the number.
+QList<gid_t> userGroups(uid_t uid, QString* name = nullptr);
+
+// Whether the user may pass every folder above path (search permission, with the user's groups;
+// links on the way resolved as far as they exist): only then can the user rename or replace the
+// entry at path or plant anything in its place. Root reaches everything.
+bool userCanReach(uid_t uid, const QString& path);
 
 // writeFileAtomically for content made piece by piece (a file too big to hold in memory, copied
 // through with one part replaced). open(), write() every piece, then commit(): until the commit

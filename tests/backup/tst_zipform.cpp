@@ -5,6 +5,7 @@
 #include "backup/AdminNeustart.h"
 #include "platform/shell/Paths.h"
 #include "platform/textfiles/LineFile.h"
+#include "tests/support/AndererBenutzer.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void elevatedCopyFollowsNoLinks();
     void elevatedRunWritesAsTargetOwner_data();
     void elevatedRunWritesAsTargetOwner();
+    void elevatedCopyIntoRootsFolderRepeats_data();
+    void elevatedCopyIntoRootsFolderRepeats();
 
 private:
     std::unique_ptr<ZipForm> neuesFenster();
@@ -595,6 +598,8 @@ void TestZipForm::refusedRuns_data()
     // that holds another user's folder (links planted there would lead root's copy).
     QTest::newRow("root's target open to others") << "{E}/quelle/" << "{OFFEN}/" << "7z" << "a -r" << "A";
     QTest::newRow("root's copy target holding another's folder") << "{E}/quelle/" << "{FREMD}/" << "cp" << "-a" << "A";
+    // Root's folder inside a user's: the run would take the user's rights and could not write.
+    QTest::newRow("root's target in a user's folder") << "{E}/quelle/" << "{NUTZER}/" << "7z" << "a -r" << "A";
 }
 
 void TestZipForm::refusedRuns()
@@ -609,9 +614,14 @@ void TestZipForm::refusedRuns()
     if (ziel.startsWith(QLatin1Char('{'))) {
         if (::geteuid() != 0)
             QSKIP("only a program running as root is refused there");
+        // (Others reach what lies there: a folder only root may enter above it would hide it.)
+        QFile::setPermissions(m_env->root(), QFileDevice::Permissions(0x7755));
         QFile::setPermissions(m_env->path("offen"), QFileDevice::Permissions(0x7777));
         QCOMPARE(::chown(QFile::encodeName(m_env->path("fremd/A/unter")).constData(), 65534, 65534), 0);
-        ziel.replace("{OFFEN}", m_env->path("offen")).replace("{FREMD}", m_env->path("fremd"));
+        QCOMPARE(::chown(QFile::encodeName(m_env->path("nutzer")).constData(), 65534, 65534), 0);
+        QFile::setPermissions(m_env->path("nutzer/root"), QFileDevice::Permissions(0x7700));
+        ziel.replace("{OFFEN}", m_env->path("offen")).replace("{FREMD}", m_env->path("fremd"))
+            .replace("{NUTZER}", m_env->path("nutzer/root"));
     }
     QDir().mkpath(m_env->path("quelle"));
     QDir().mkpath(m_env->path("ziel"));
@@ -632,6 +642,9 @@ void TestZipForm::refusedRuns()
     const auto calls = boxes(QStringLiteral("Eingabehinweis"));
     QCOMPARE(calls.size(), 1);
     QVERIFY(!calls.first().prompt.isEmpty());
+    // The reason names the user's folder above the target, not the target.
+    QVERIFY(!ziel.startsWith(m_env->path("nutzer/root"))
+            || calls.first().prompt.contains(QStringLiteral("im Ordner \"%1\"").arg(m_env->path("nutzer"))));
     QVERIFY(!form->nurAnzeigen());
     QVERIFY(!form->laeuft());
 }
@@ -1173,6 +1186,63 @@ void TestZipForm::elevatedRunWritesAsTargetOwner()
     if (link.isEmpty() && nutzer != 0) { // what the owner may read is there
         QCOMPARE(klang::readLines(ziel + "/Ordnerwacht/a.txt"), QStringList{"a"});
         QVERIFY(form->ausgabeFenster()->text().contains(QStringLiteral("dem Benutzer nobody gehört")));
+    }
+}
+
+// An administrator's daily copy into root's own folder (only root may enter it) repeats: cp -a
+// and rsync -a give the copy its source's owner, a user who cannot reach it and so plants no
+// link there; the copy keeps root's rights on every run.
+void TestZipForm::elevatedCopyIntoRootsFolderRepeats_data()
+{
+    QTest::addColumn<QString>("programm");
+    QTest::addColumn<bool>("quelleDesNutzers"); // else root's, holding a folder of the user's
+    QTest::newRow("cp, the user's folder") << "cp" << true;
+    QTest::newRow("rsync, the user's folder") << "rsync" << true;
+    QTest::newRow("cp, root's folder holding the user's") << "cp" << false;
+    QTest::newRow("rsync, root's folder holding the user's") << "rsync" << false;
+}
+
+void TestZipForm::elevatedCopyIntoRootsFolderRepeats()
+{
+    QFETCH(QString, programm);
+    QFETCH(bool, quelleDesNutzers);
+    const uid_t nutzer = klang::test::andererBenutzer();
+    if (nutzer == 0)
+        QSKIP("needs root and a second user");
+    const QString prog = QStandardPaths::findExecutable(programm);
+    if (prog.isEmpty())
+        QSKIP("cp and rsync come with scripts/install-deps.sh");
+    QFile::setPermissions(m_env->root(), QFileDevice::Permissions(0x7755));
+    const QString quelle = m_env->path("quelle");
+    writeFile(quelle + "/a.txt", "a\n");
+    writeFile(quelle + "/Musik/b.txt", "b\n");
+    QStringList desNutzers{quelle + "/Musik", quelle + "/Musik/b.txt"};
+    if (quelleDesNutzers)
+        desNutzers << quelle << quelle + "/a.txt";
+    for (const QString& p : std::as_const(desNutzers))
+        QVERIFY(klang::test::schenken(p, nutzer));
+    const QString ziel = m_env->path("nur-root");
+    QFile::setPermissions(ziel, QFileDevice::Permissions(0x7700));
+    klang::SaveSetting(App, Opt, "OrdnerwachtQuellpfad", quelle + "/");
+    klang::SaveSetting(App, Opt, "OrdnerwachtZielpfad", ziel + "/");
+    klang::SaveSetting(App, Opt, "OrdnerwachtLastKomprimierProg", prog);
+    auto form = neuesFenster();
+    form->cboKomprimierProg_Click();
+    for (int lauf = 1; lauf <= 3; ++lauf) {
+        // (Each run's file of another length: rsync takes a file of the same size and second for the same.)
+        const QByteArray neu = "Lauf " + QByteArray(lauf, 'I') + "\n";
+        writeFile(quelle + "/Musik/neu.txt", neu);
+        QVERIFY(klang::test::schenken(quelle + "/Musik/neu.txt", nutzer));
+        kit::testhook::queueAnswer(QStringLiteral("Ja")); // rsync mirrors: asked first
+        QSignalSpy ende(form.get(), &ZipForm::laufBeendet);
+        form->Command_Packen_Click();
+        QVERIFY2(ende.wait(30000), qPrintable(QStringLiteral("run %1 did not start").arg(lauf)));
+        QVERIFY2(ende.first().at(1).toBool(), qPrintable(form->ausgabeFenster()->text()));
+        QVERIFY(boxes(QStringLiteral("Eingabehinweis")).isEmpty());
+        QCOMPARE(klang::readLines(ziel + "/Ordnerwacht/Musik/neu.txt"), QStringList{QString::fromLatin1(neu.trimmed())});
+        QCOMPARE(klang::readLines(ziel + "/Ordnerwacht/a.txt"), QStringList{"a"});
+        // The copy kept root's rights: nothing in the output speaks of the user's.
+        QVERIFY(!form->ausgabeFenster()->text().contains(QStringLiteral("dem Benutzer")));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/jet/Schema.h"
 #include "tests/dbmanager/Fakes.h"
 #include "tests/dbmanager/Katalog.h"
+#include "tests/support/AndererBenutzer.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/CatalogueGenerator.h"
 #include "tests/support/TestEnvironment.h"
@@ -654,6 +655,85 @@ private Q_SLOTS:
         QVERIFY(a.v.datenbankOffen());
         QCOMPARE(lesen(datei), vorher);
         QVERIFY(!QFile::exists(QFileInfo(datei).absolutePath() + QStringLiteral("/Anderes_Kopie.mdb")));
+    }
+
+    // Run as root, nothing of root's reaches the user whose folder holds the catalogue: a link
+    // the user planted to a file only root may read is refused when it is opened; root's private
+    // catalogue in the user's folder gets no copy there (it would be the user's). A catalogue the
+    // user may read anyway is backed up as ever, and a folder of the user's inside one only root
+    // may enter is no user's to plant in: root compacts there with root's rights.
+    void nichtsVonRootFuerBenutzer_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("grund"); // of the refusal ("" = the command succeeds)
+        QTest::newRow("user's link to root's catalogue") << "link" << false << "Verknüpfung";
+        QTest::newRow("user's link to root's database that is no catalogue") << "linkKeinKatalog" << false
+                                                                               << "Verknüpfung";
+        QTest::newRow("root's private catalogue in the user's folder") << "privat" << false << "nicht lesen";
+        QTest::newRow("root's private catalogue in the user's folder, update") << "privat" << true << "nicht lesen";
+        QTest::newRow("root's catalogue the user may read") << "lesbar" << false << "";
+        QTest::newRow("the user's own catalogue") << "eigen" << false << "";
+        QTest::newRow("user's folder in root's own") << "tief" << false << "";
+    }
+    void nichtsVonRootFuerBenutzer()
+    {
+        QFETCH(QString, art);
+        QFETCH(bool, update);
+        QFETCH(QString, grund);
+        const uid_t nutzer = klang::test::andererBenutzer();
+        if (nutzer == 0)
+            QSKIP("needs root and a second user");
+        klang::test::TestEnvironment env;
+        QFile::setPermissions(env.root(), QFileDevice::Permissions(0x7755));
+        const QString geheim = env.path(QStringLiteral("geheim"));
+        QFile::setPermissions(geheim, QFileDevice::Permissions(0x7700));
+        const QString heim = art == QLatin1String("tief") ? env.path(QStringLiteral("geheim/heim"))
+                                                          : env.path(QStringLiteral("heim"));
+        QVERIFY(klang::test::schenken(heim, nutzer));
+        const bool verknuepft = art.startsWith(QLatin1String("link"));
+        const QString echt = verknuepft ? geheim + QStringLiteral("/root.mdb") : heim + QStringLiteral("/Archiv.mdb");
+        if (art == QLatin1String("linkKeinKatalog")) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(echt).constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db, "CREATE TABLE Konten (Name TEXT, Kennwort TEXT);"
+                                            "INSERT INTO Konten VALUES ('root', 'geheim')", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+        } else {
+            QVERIFY(katalogErzeugen(echt, 400, update));
+            QVERIFY(jedenNtenLoeschen(echt, 2));
+        }
+        QCOMPARE(::chmod(QFile::encodeName(echt).constData(), art == QLatin1String("lesbar") ? 0644 : 0600), 0);
+        if (art == QLatin1String("eigen"))
+            QVERIFY(klang::test::schenken(echt, nutzer));
+        QString geoeffnet = echt;
+        if (verknuepft) {
+            geoeffnet = heim + QStringLiteral("/Archiv.mdb");
+            QVERIFY(QFile::link(echt, geoeffnet));
+            QVERIFY(klang::test::schenken(geoeffnet, nutzer));
+        }
+        const QStringList vorher = klang::test::lesbareDateien(nutzer, env.root());
+        const QByteArray inhalt = lesen(echt);
+
+        Aufbau a;
+        const Fehler f = a.v.oeffnen(geoeffnet);
+        if (f.ok())
+            QVERIFY(update ? a.v.aktualisieren() : a.v.komprimieren());
+        const QString log = f.ok() ? a.log.text() : f.text;
+        const QString fertig = update ? QStringLiteral("Update beendet\n") : QStringLiteral("erfolgreich beendet!");
+        if (grund.isEmpty()) {
+            QVERIFY2(log.endsWith(fertig), qPrintable(log));
+            const QString sicherung = heim + QStringLiteral("/Archiv_Kopie.mdb");
+            QVERIFY(QFileInfo(sicherung).isFile());
+            // The user's is the user's to read; a copy of root's is as readable as the catalogue.
+            QCOMPARE(klang::test::lesbarFuer(nutzer, sicherung), art != QLatin1String("tief"));
+            QCOMPARE(QFileInfo(sicherung).ownerId(), art == QLatin1String("tief") ? 0u : uint(nutzer));
+            return;
+        }
+        QCOMPARE(klang::test::lesbareDateien(nutzer, env.root()), vorher);
+        QVERIFY2(!log.endsWith(fertig) && log.contains(grund), qPrintable(log));
+        QCOMPARE(lesen(echt), inhalt);
     }
 
     // Compaction works on the catalogue file itself: a group-shared file keeps owner, group
