@@ -236,10 +236,11 @@ QString schreibrechtePruefen(const Kommando& k, Schreibrechte* rechte)
                               "wählen, der einem Benutzer gehört, oder einen, in dem nur root schreiben darf.")
             .arg(offen);
     // Root's folder inside someone else's: the program runs as that person there, and a folder
-    // of root's they may not write in ends the run with nothing saved.
+    // of root's they may not write in ends the run with nothing saved. (A link in the folder's
+    // place is the program's to refuse: it is not followed here.)
     if (rechte->wechseln) {
         struct stat ordnerSt {};
-        if (::stat(QFile::encodeName(ordner).constData(), &ordnerSt) == 0 && S_ISDIR(ordnerSt.st_mode)
+        if (::lstat(QFile::encodeName(ordner).constData(), &ordnerSt) == 0 && S_ISDIR(ordnerSt.st_mode)
             && !darfSchreiben(ordner, idsVon(*rechte)))
             return QStringLiteral("Der Zielordner \"%1\" liegt im Ordner \"%2\", der dem Benutzer %3 gehört. "
                                   "Mit Administratorrechten läuft Ordnerwacht dort mit den Rechten von %3 (ein "
