@@ -172,20 +172,27 @@ QString fremderEintragDarunter(const QString& ziel, const std::atomic_bool& abbr
     return QString();
 }
 
-// Whether the program, with those rights, may make entries in the folder (tried by a child with
-// the owner's ids).
-bool darfSchreiben(const QString& ordner, const Ids& ids)
+// Runs a system call in a child process with those ids: 0 when it succeeded, 1 when it failed,
+// another value when the child could not take the ids or was not made.
+template<typename Aufruf>
+int mitIdsImKind(const Ids& ids, Aufruf aufruf)
 {
-    const QByteArray pfad = QFile::encodeName(ordner);
     const pid_t pid = ::fork();
     if (pid < 0)
-        return true; // the run itself will say so
+        return -1;
     if (pid == 0) {
         if (!idsAnnehmen(ids))
             ::_exit(2);
-        ::_exit(::access(pfad.constData(), W_OK | X_OK) == 0 ? 0 : 1);
+        ::_exit(aufruf() == 0 ? 0 : 1);
     }
-    return aufKindWarten(pid) == 0;
+    return aufKindWarten(pid);
+}
+
+// Whether the program, with those rights, may make entries in the folder.
+bool darfSchreiben(const QString& ordner, const Ids& ids)
+{
+    const QByteArray pfad = QFile::encodeName(ordner);
+    return mitIdsImKind(ids, [&pfad] { return ::access(pfad.constData(), W_OK | X_OK); }) != 1;
 }
 
 } // namespace
@@ -277,16 +284,7 @@ bool zielordnerAnlegen(const QString& ordner, const Schreibrechte& rechte)
     // Made by a child process with the owner's ids: the folder is the owner's, and a link put
     // in its place leads nowhere the owner could not write.
     const QByteArray pfad = QFile::encodeName(ordner);
-    const Ids ids = idsVon(rechte);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        if (!idsAnnehmen(ids))
-            ::_exit(2);
-        ::_exit(::mkdir(pfad.constData(), 0777) == 0 ? 0 : 1);
-    }
-    return aufKindWarten(pid) == 0;
+    return mitIdsImKind(idsVon(rechte), [&pfad] { return ::mkdir(pfad.constData(), 0777); }) == 0;
 }
 
 void mitRechtenStarten(QProcess& prozess, const Schreibrechte& rechte)
