@@ -16,6 +16,10 @@
 // above it, where others may add names but not move root's, is allowed) and, for a copy,
 // everything already below the target. Only there the program keeps root's rights. A target
 // root owns in which others may write as well, or with entries of others below it, is refused.
+// Someone else's entry counts only where that person can reach it: below a folder only root may
+// enter nobody plants a link, so a copy into root's own 0700 folder keeps root's rights on every
+// run, although cp -a and rsync -a give the copy its source's owner. A root target inside
+// someone else's folder where that person may not write is refused before the run.
 // What a program with root's rights makes is root's alone (mask 077): an archive of files only
 // root may read never comes out readable by all.
 
