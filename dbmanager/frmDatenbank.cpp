@@ -60,7 +60,7 @@ QString standardAuswahl(QWidget* parent, const QString& vorschlag)
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Datenbank (*.mdb) "), QStringLiteral("alle Dateien (*) ")});
+    dialog.setNameFilters({QStringLiteral("Datenbank (*.mdb *.accdb) "), QStringLiteral("alle Dateien (*) ")});
     dialog.setDirectory(vorschlag.isEmpty() ? klang::programmPfad() : QFileInfo(vorschlag).absolutePath());
     if (!vorschlag.isEmpty())
         dialog.selectFile(QFileInfo(vorschlag).fileName());

@@ -3,6 +3,8 @@
 #include "kit/MsgFenn.h"
 #include "platform/jet/JetImport.h"
 #include "platform/jet/JetImportProcess.h"
+#include "platform/shell/Paths.h"
+#include "platform/textfiles/SafeWrite.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -36,6 +38,49 @@ QString anderenOrtWaehlen(QWidget* parent, const QString& vorschlag)
                                         QStringLiteral("Datenbank (*.mdb);;alle Dateien (*)"));
 }
 
+// The places picked in the save dialog for a copy: a program killed while converting leaves a
+// hidden file there, which no later conversion beside the original would find. Each is
+// remembered until no such file of it is left.
+QString zielListe()
+{
+    return klang::programmPfad() + QStringLiteral(".jet-umwandlungsziele");
+}
+
+QStringList gemerkteZiele()
+{
+    QFile liste(zielListe());
+    if (!liste.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(liste.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void zieleMerken(const QStringList& ziele)
+{
+    if (ziele.isEmpty() && !QFileInfo::exists(zielListe()))
+        return;
+    klang::writeFileAtomically(zielListe(), ziele.join(QLatin1Char('\n')).toUtf8());
+}
+
+bool resteDa(const QString& ziel)
+{
+    const QFileInfo info(ziel);
+    const QString muster = QLatin1Char('.') + info.fileName() + QStringLiteral(".??????");
+    return !info.absoluteDir().entryList({muster}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+void resteAnGewaehltenOrtenEntfernen()
+{
+    const QStringList ziele = gemerkteZiele();
+    QStringList bleiben;
+    for (const QString& ziel : ziele) {
+        klang::jet::removeJetLeftovers(ziel);
+        if (resteDa(ziel)) // a conversion that still runs, or a file that cannot go
+            bleiben << ziel;
+    }
+    if (bleiben != ziele)
+        zieleMerken(bleiben);
+}
+
 } // namespace
 
 void setJetZielDialog(std::function<QString(QWidget*, const QString&)> dialog)
@@ -53,6 +98,7 @@ JetErgebnis jetKatalogAnbieten(QWidget* parent, const QString& pfad, const QStri
     QString ziel = klang::jet::convertedFilePath(pfad);
     // What a conversion killed earlier left behind goes, whatever the answer.
     klang::jet::removeJetLeftovers(ziel);
+    resteAnGewaehltenOrtenEntfernen();
     // The question names the place the copy really goes, or says that the user picks it.
     const bool daneben = ordnerBeschreibbar(QFileInfo(ziel).absolutePath());
     const QString wohin =
@@ -99,6 +145,11 @@ JetErgebnis jetKatalogAnbieten(QWidget* parent, const QString& pfad, const QStri
         }
         if (QFileInfo::exists(ziel)) {
             if (QFileInfo(ziel).canonicalFilePath() == QFileInfo(pfad).canonicalFilePath()) {
+                MsgFenn(parent,
+                        QStringLiteral("Die Kopie kann nicht an die Stelle der Access-Datenbank selbst treten:\n%1\n\n"
+                                       "Bitte wählen Sie einen anderen Namen oder Ort für die Kopie.")
+                            .arg(QDir::toNativeSeparators(ziel)),
+                        3, 0, QStringLiteral("Datenbank umwandeln"), 1, WarningBackColor, DialogForeColor);
                 if (!waehlen(ziel))
                     return ergebnis;
                 continue;
@@ -130,6 +181,13 @@ JetErgebnis jetKatalogAnbieten(QWidget* parent, const QString& pfad, const QStri
     fortschritt.setMinimumDuration(0);
     fortschritt.setAutoClose(false);
     fortschritt.setAutoReset(false);
+    if (gewaehlt) {
+        QStringList ziele = gemerkteZiele();
+        if (!ziele.contains(QFileInfo(ziel).absoluteFilePath())) {
+            ziele << QFileInfo(ziel).absoluteFilePath();
+            zieleMerken(ziele);
+        }
+    }
     klang::jet::JetImportProcess umwandlung;
     QObject::connect(&fortschritt, &QProgressDialog::canceled, &umwandlung, [&] {
         fortschritt.setLabelText(QStringLiteral("Umwandlung wird abgebrochen ..."));

@@ -5,6 +5,7 @@
 #include "platform/jet/JetImportValues.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,6 +13,10 @@
 #include <QLocale>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -27,6 +32,7 @@ namespace klang::jet {
 namespace {
 
 constexpr int kProgressEvery = 512;   // rows between two progress reports
+constexpr qint64 kProgressBytes = qint64(4) << 20; // or bytes of values read
 constexpr quint32 kSystemObject = 0x80000000; // MSysObjects.Flags of the system's own objects
 constexpr quint32 kObjectPage = 0x00FFFFFF;    // an object id's part that is its definition page
 
@@ -135,6 +141,45 @@ bool syncFile(const QString& path)
     return ok;
 }
 
+// Reports the end phase every beat from a thread of its own while the converting thread waits
+// on SQLite or the disk, so whoever watches sees the work go on. Stops when destroyed.
+class Heartbeat
+{
+public:
+    Heartbeat(const JetImportOptions& options, JetImportProgress progress)
+    {
+        if (!options.progress)
+            return;
+        progress.finishing = true;
+        options.progress(progress);
+        const auto beat = std::chrono::milliseconds(qMax(options.beatMs, 10));
+        m_thread = std::thread([this, report = options.progress, progress, beat] {
+            std::unique_lock lock(m_mutex);
+            while (!m_wake.wait_for(lock, beat, [this] { return m_stop; }))
+                report(progress);
+        });
+    }
+    ~Heartbeat()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 bool isJetFile(const QString& path)
@@ -160,6 +205,8 @@ QString convertedFilePath(const QString& jetPath)
 
 QString progressText(const JetImportProgress& progress)
 {
+    if (progress.finishing)
+        return QStringLiteral("Umwandeln: die neue Datei wird geprüft und gespeichert ...");
     const QLocale german(QLocale::German, QLocale::Germany);
     return QStringLiteral("Umwandeln: Tabelle %1, %2 von %3 Datensätzen")
         .arg(progress.table, german.toString(progress.row), german.toString(progress.rows));
@@ -171,8 +218,9 @@ QString JetImportResult::summary() const
     if (!tables.isEmpty()) {
         QStringList lines;
         for (qsizetype i = 0; i < tables.size(); ++i)
-            lines << QStringLiteral("%1 (%2 Datensätze)")
-                         .arg(tables[i], QLocale(QLocale::German, QLocale::Germany).toString(rowCounts.value(i)));
+            lines << QStringLiteral("%1 (%2 %3)")
+                         .arg(tables[i], QLocale(QLocale::German, QLocale::Germany).toString(rowCounts.value(i)),
+                              rowCounts.value(i) == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätze"));
         text = QStringLiteral("Übernommene Tabellen: ") + lines.join(QStringLiteral(", ")) + QLatin1Char('.');
     }
     for (const QString& note : notes)
@@ -291,10 +339,18 @@ bool JetTargetFile::putInPlace(const QString& source, bool overwrite, DbError* e
 {
     QFile::setPermissions(m_path, QFile::permissions(source) | QFile::ReadOwner | QFile::WriteOwner);
     if (!moveIntoPlace(m_path, m_target, overwrite)) {
-        if (error)
+        const int why = errno;
+        if (error && why == EEXIST) // another conversion or program was quicker
+            *error = DbError{errors::kCannotOpen, QStringLiteral("Die Datei '%1' ist während der Umwandlung entstanden, "
+                                                                 "wohl durch eine zweite Umwandlung; sie wurde nicht "
+                                                                 "überschrieben, und es wurde keine neue Datei "
+                                                                 "angelegt.")
+                                                      .arg(m_target)};
+        else if (error)
             *error = DbError{errors::kCannotOpen, QStringLiteral("Die neue Datei kann nicht unter dem Namen '%1' "
-                                                                 "abgelegt werden: %2")
-                                                      .arg(m_target, QString::fromLocal8Bit(std::strerror(errno)))};
+                                                                 "abgelegt werden (Fehlernummer %2 des Systems). Es "
+                                                                 "wurde keine neue Datei angelegt.")
+                                                      .arg(m_target).arg(why)};
         return false;
     }
     m_path.clear();
@@ -357,15 +413,15 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
     MdbCatalogEntry* directory = nullptr;
     MdbCatalogEntry* complexColumns = nullptr;
     MdbCatalogEntry* relationships = nullptr;
-    int queries = 0, forms = 0, reports = 0, macros = 0, modules = 0, linked = 0;
+    int queries = 0, forms = 0, reports = 0, macros = 0, modules = 0, linked = 0, odbc = 0;
     for (guint i = 0; i < catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
         if (!entry)
             continue;
         if (entry->object_type == MDB_TABLE)
             tablesByPage.insert(quint32(entry->table_pg), entry);
-        else if (quint32(entry->flags) & kSystemObject)
-            continue;
+        else if (quint32(entry->flags) & kSystemObject || entry->object_name[0] == '~')
+            continue; // the system's own, and what Access makes and hides for forms and reports
         switch (entry->object_type) {
         case MDB_TABLE:
             if (mdb_is_user_table(entry))
@@ -393,13 +449,44 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
         GPtrArray* listColumns = list.table ? mdb_read_columns(list.table) : nullptr;
         if (!listColumns)
             return fail(damagedJetFile(source, QStringLiteral("das Inhaltsverzeichnis ist unlesbar")));
+        // libmdb keeps only the low bits of an object's type, so a table linked through ODBC
+        // (type 4) reads as a report (-32764): its entry tells them apart.
+        MdbColumn* type = nullptr;
+        MdbColumn* flags = nullptr;
+        MdbColumn* name = nullptr;
+        for (guint c = 0; c < listColumns->len; ++c) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(listColumns, c));
+            if (qstrcmp(col->name, "Type") == 0 && col->col_type == MDB_INT)
+                type = col;
+            else if (qstrcmp(col->name, "Flags") == 0 && col->col_type == MDB_LONGINT)
+                flags = col;
+            else if (qstrcmp(col->name, "Name") == 0)
+                name = col;
+        }
+        auto at = [&](const MdbColumn* col, int size) -> const unsigned char* {
+            if (!col || col->cur_value_len < size || col->cur_value_start < 0
+                || col->cur_value_start > pageSize - col->cur_value_len)
+                return nullptr;
+            return mdb.mdb->pg_buf + col->cur_value_start;
+        };
         mdb_rewind_table(list.table);
         qint64 entries = 0;
-        while (entries <= fileSize && mdb_fetch_row(list.table))
+        while (entries <= fileSize && mdb_fetch_row(list.table)) {
             ++entries;
+            const unsigned char* t = at(type, 2);
+            const unsigned char* f = at(flags, 4);
+            const unsigned char* n = at(name, 3);
+            // A name's first character: a byte (Jet 3), UTF-16 or compressed behind FF FE.
+            const bool hidden = (f && (f[3] & 0x80)) || (n && (n[0] == '~' || (n[0] == 0xFF && n[1] == 0xFE && n[2] == '~')));
+            if (t && (t[0] | t[1] << 8) == 4 && !hidden)
+                ++odbc;
+        }
         if (entries != qint64(list.table->num_rows))
             return fail(damagedJetFile(source, QStringLiteral("das Inhaltsverzeichnis ist unvollständig")));
     }
+    odbc = qMin(odbc, reports);
+    reports -= odbc;
+    linked += odbc;
     auto leave = [&](int n, const QString& one, const QString& many) {
         if (n > 0)
             result.leftOut << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
@@ -454,11 +541,22 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             return damaged(QStringLiteral("die Tabelle %1 gibt eine unmögliche Zeilenzahl an").arg(jetName));
 
         TableCopy copy(mdb.mdb, columns, pageCount);
-        QStringList defs, marks;
+        QStringList defs, marks, calculated;
         for (guint c = 0; c < columns->len; ++c) {
             const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(columns, c));
             const QString column = QString::fromUtf8(col->name);
-            defs << quoteName(column) + QLatin1Char(' ') + QLatin1String(sqliteType(col->col_type));
+            // A calculated column (ACE) keeps what Access computed, in the type the calculation
+            // yields, which may differ from the one the column's definition names.
+            int type = col->col_type;
+            if (const char* expression = mdb_col_get_prop(col, "Expression"); expression && *expression) {
+                bool known = false;
+                const int result = QByteArray(mdb_col_get_prop(col, "ResultType")).toInt(&known);
+                type = known && result > 0 ? result : col->col_type;
+                copy.setCalculated(c, type);
+                calculated << QStringLiteral("%1 (%2)").arg(column, QString::fromUtf8(expression));
+            }
+            const QByteArray declared = sqliteType(type);
+            defs << (declared.isEmpty() ? quoteName(column) : quoteName(column) + QLatin1Char(' ') + QLatin1String(declared));
             marks << QStringLiteral("?");
             if (column == attachmentColumn && col->col_type == MDB_OLE)
                 copy.setAttachmentColumn(c);
@@ -499,6 +597,9 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             options.progress(progress);
         mdb_rewind_table(table.table);
         qint64 rows = 0;
+        qint64 bytesReported = 0;
+        QElapsedTimer sinceReport;
+        sinceReport.start();
         while (mdb_fetch_row(table.table)) {
             // A table's head may count fewer rows than it holds; every row that reads is kept.
             // A chain of pages that never ends cannot hold more rows than the file has bytes.
@@ -522,10 +623,15 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             }
             sqlite3_reset(out.stmt);
             sqlite3_clear_bindings(out.stmt);
-            if (rows % kProgressEvery == 0 && options.progress && index > 0) {
+            // By rows, and by bytes and time for rows of large values or a slow disk.
+            if (options.progress && index > 0
+                && (rows % kProgressEvery == 0 || copy.bytesRead() - bytesReported >= kProgressBytes
+                    || sinceReport.hasExpired(options.beatMs))) {
                 progress.row = rows;
                 progress.rows = qMax(rows, expected);
                 options.progress(progress);
+                bytesReported = copy.bytesRead();
+                sinceReport.restart();
             }
         }
         out.finish();
@@ -535,6 +641,16 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
         if (rows > expected)
             result.notes << QStringLiteral("Tabelle %1: %2 Datensätze übernommen, der Kopf der Tabelle zählt nur %3")
                                 .arg(name).arg(rows).arg(expected);
+        if (!calculated.isEmpty() && schema == QLatin1String("main"))
+            result.notes << QStringLiteral("Tabelle %1, in Access berechnete Spalten %2: die Werte übernommen, die "
+                                           "Access zuletzt berechnet hat; sie werden nicht mehr neu berechnet")
+                                .arg(name, calculated.join(QStringLiteral(", ")));
+        for (guint c = 0; c < columns->len; ++c)
+            if (const qint64 n = copy.unreadableCalculated(c))
+                result.leftOut << QStringLiteral("die Werte der berechneten Spalte %1.%2 in %3 %4")
+                                      .arg(name, QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name))
+                                      .arg(n)
+                                      .arg(n == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätzen"));
         if (copy.packedAttachments() > 0)
             result.notes << QStringLiteral("Tabelle %1: %2 Anlagen ließen sich nicht entpacken und stehen so in der "
                                            "Spalte %3, wie Access sie speichert")
@@ -656,13 +772,18 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
                 return fail(result.error);
             result.tables << side;
             result.rowCounts << sideRows;
-            result.notes << QStringLiteral("Spalte %1.%2 (%3): die Werte stehen in der Tabelle %4; deren Spalte %5 "
-                                           "trägt die Nummer aus %1.%2")
-                                .arg(name, column, kind, side, QLatin1Char('_') + column);
+            result.notes << QStringLiteral("Spalte %1.%2 (%3): die Werte stehen in der Tabelle %4, je Datensatz "
+                                           "unter der Nummer aus der Spalte in deren Spalte gleichen Namens mit „_“ "
+                                           "davor")
+                                .arg(name, column, kind, side);
         }
     }
     if (cancelled())
         return cancelResult();
+    // The end phase reads nothing more of the Jet file; it waits on SQLite and the disk only.
+    const Heartbeat beat(options, JetImportProgress{result.tables.value(0), 0, 0, tableCount, tableCount, true});
+    if (options.slowFinishMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.slowFinishMs));
     if (!execSql(out.db, "COMMIT"))
         return fail(writeError(out.db));
 

@@ -30,17 +30,24 @@ struct JetImportProgress
     qint64 rows = 0;     // rows the table holds
     int tableIndex = 0;  // 1-based
     int tableCount = 0;
+    bool finishing = false; // every table is copied; the new file is checked and written out
 };
 
-// "Umwandeln: Tabelle Schallplatten, 12.000 von 48.000 Datensätzen"
+// "Umwandeln: Tabelle Schallplatten, 12.000 von 48.000 Datensätzen"; when finishing
+// "Umwandeln: die neue Datei wird geprüft und gespeichert ..."
 QString progressText(const JetImportProgress& progress);
 
 struct JetImportOptions
 {
     // Replace an existing target file. Without it an existing target is never touched.
     bool overwrite = false;
-    // Called on the converting thread at each table's start and every few hundred rows.
+    // Called at each table's start, every few hundred rows, every few megabytes and at least
+    // every beatMs while rows are read; in the end phase (commit, checks, flush to disk), which
+    // reads nothing of the Jet file, from a thread of its own every beatMs.
     std::function<void(const JetImportProgress&)> progress;
+    int beatMs = 1000;
+    // Makes the end phase this much slower, as a slow disk would (tests).
+    int slowFinishMs = 0;
     // Set from any thread to stop; the conversion then leaves no new file.
     const std::atomic_bool* cancel = nullptr;
 };

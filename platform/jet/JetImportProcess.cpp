@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +23,10 @@ namespace {
 
 // Longer lines are no report of the helper's: it is ended as garbled.
 constexpr qsizetype kMaxLine = 64 * 1024;
+// What is kept of the helper's error output.
+constexpr qsizetype kMaxErrors = 4096;
+// The exit status of a program the system could not run (a library missing, say).
+constexpr int kCannotRun = 127;
 
 QByteArray field(const QString& text)
 {
@@ -61,8 +69,13 @@ JetImportProcess::JetImportProcess(QObject* parent) : QObject(parent), m_process
             m_process->kill();
         }
     });
-    // libmdb's complaints about a damaged file are of no use to the user.
-    m_process->setStandardErrorFile(QProcess::nullDevice());
+    // libmdb's complaints about a damaged file are of no use to the user; the last of what
+    // the helper says there tells a helper that cannot run or ran out of memory.
+    connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+        m_errors += m_process->readAllStandardError();
+        if (m_errors.size() > kMaxErrors)
+            m_errors.remove(0, m_errors.size() - kMaxErrors);
+    });
     const pid_t self = ::getpid();
     m_process->setChildProcessModifier([self] {
         // The helper dies with the program that started it, also when that one is killed.
@@ -112,6 +125,8 @@ void JetImportProcess::start(const QString& source, const QString& target, bool 
     m_source = source;
     m_overwrite = overwrite;
     m_reported = false;
+    m_started = false;
+    m_last = {};
     m_exited = false;
     m_end = End::Open;
     m_buffer.clear();
@@ -124,6 +139,11 @@ void JetImportProcess::start(const QString& source, const QString& target, bool 
         QMetaObject::invokeMethod(this, [this, error] { finish(error); }, Qt::QueuedConnection);
         return;
     }
+    m_errors.clear();
+    // The helper reports at least four times within the time it is given.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KLANGTRUHE_JETIMPORT_BEAT_MS"), QString::number(qMax(m_stallLimitMs / 4, 10)));
+    m_process->setProcessEnvironment(environment);
     m_process->start(helperProgram(), {source, m_file->path()});
     m_stall.start(m_stallLimitMs);
 }
@@ -167,7 +187,11 @@ void JetImportProcess::line(const QByteArray& report, std::optional<JetImportPro
         return;
     const QList<QByteArray> f = report.split('\t');
     if (f[0] == "progress" && f.size() == 6)
-        *latest = JetImportProgress{text(f[5]), f[3].toLongLong(), f[4].toLongLong(), f[1].toInt(), f[2].toInt()};
+        *latest = m_last = JetImportProgress{text(f[5]), f[3].toLongLong(), f[4].toLongLong(), f[1].toInt(), f[2].toInt()};
+    else if (f[0] == "finishing" && f.size() == 1) {
+        m_last.finishing = true;
+        *latest = m_last;
+    }
     else if (f[0] == "table" && f.size() == 3) {
         m_result.tables << text(f[2]);
         m_result.rowCounts << f[1].toLongLong();
@@ -175,6 +199,8 @@ void JetImportProcess::line(const QByteArray& report, std::optional<JetImportPro
         m_result.leftOut << text(f[1]);
     else if (f[0] == "note" && f.size() == 2)
         m_result.notes << text(f[1]);
+    else if (f[0] == "started" && f.size() == 1)
+        m_started = true;
     else if (f[0] == "ok" && f.size() == 1) {
         m_result.ok = true;
         m_reported = true;
@@ -197,13 +223,21 @@ void JetImportProcess::processEnded(bool crashed, int exitCode)
     case End::Cancelled:
         m_result.cancelled = true;
         return finish(cancelledJetImport());
-    case End::Stalled:
-        return finish(damagedJetFile(m_source, QStringLiteral("das Lesen der Datei kam %1 Sekunden lang nicht voran")
-                                                   .arg(QLocale(QLocale::German).toString(m_stallLimitMs / 1000.0))));
+    case End::Stalled: // a slow disk or network share, or a file libmdb loses its way in
+        return finish(DbError{errors::kGeneral,
+                              QStringLiteral("Die Umwandlung kam %1 Sekunden lang nicht voran und wurde beendet (%2). "
+                                             "Die Access-Datenbank wurde nicht verändert; es wurde keine neue Datei "
+                                             "angelegt.")
+                                  .arg(QLocale(QLocale::German).toString(m_stallLimitMs / 1000.0),
+                                       m_last.finishing ? QStringLiteral("beim Prüfen und Speichern der neuen Datei")
+                                                        : QStringLiteral("beim Lesen der Access-Datenbank"))});
     case End::Garbled:
     case End::Open:
         break;
     }
+    m_errors = (m_errors + m_process->readAllStandardError()).right(kMaxErrors);
+    const QString helper = QFileInfo(helperProgram()).fileName();
+    const QByteArray said = m_errors.toLower();
     // Ended by a signal that comes from outside (the out-of-memory killer, a kill, the end of
     // the session): that says nothing about the file.
     if (crashed && (exitCode == SIGKILL || exitCode == SIGTERM || exitCode == SIGINT || exitCode == SIGHUP))
@@ -212,7 +246,23 @@ void JetImportProcess::processEnded(bool crashed, int exitCode)
                                              "das sie ausführt, wurde von außen beendet (z. B. weil der "
                                              "Arbeitsspeicher nicht reichte). Die Access-Datenbank wurde nicht "
                                              "verändert; es wurde keine neue Datei angelegt.")
-                                  .arg(QFileInfo(helperProgram()).fileName())});
+                                  .arg(helper)});
+    if (!m_reported
+        && (said.contains("out of memory") || said.contains("failed to allocate") || said.contains("bad_alloc")
+            || said.contains("cannot allocate memory")))
+        return finish(DbError{errors::kGeneral,
+                              QStringLiteral("Für die Umwandlung reichte der Arbeitsspeicher nicht: das Programm '%1', "
+                                             "das sie ausführt, brach ab. Die Access-Datenbank wurde nicht verändert; "
+                                             "es wurde keine neue Datei angelegt.")
+                                  .arg(helper)});
+    if (!crashed && exitCode == kCannotRun && !m_reported && !m_started)
+        return finish(DbError{errors::kGeneral,
+                              QStringLiteral("Das Programm '%1', das die Umwandlung ausführt, konnte nicht ausgeführt "
+                                             "werden%2. Die Access-Datenbank wurde nicht verändert; es wurde keine neue "
+                                             "Datei angelegt.")
+                                  .arg(helperProgram(), said.isEmpty() ? QString()
+                                                        : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(
+                                                              m_errors.trimmed().split('\n').last())))});
     if (m_end == End::Garbled || crashed || exitCode != 0 || !m_reported)
         return finish(damagedJetFile(m_source, QStringLiteral("das Lesen der Datei brach ab")));
     if (!m_result.ok)
@@ -267,12 +317,31 @@ int jetImportHelperMain(int argc, char** argv)
     const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (out < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 3;
+    writeLine(out, "started");
     JetImportOptions options;
-    options.progress = [out](const JetImportProgress& p) {
+    // The end phase reports from a thread of its own.
+    auto writing = std::make_shared<std::mutex>();
+    options.progress = [out, writing](const JetImportProgress& p) {
+        const std::lock_guard lock(*writing);
+        if (p.finishing)
+            return writeLine(out, "finishing");
         writeLine(out, "progress\t" + QByteArray::number(p.tableIndex) + '\t' + QByteArray::number(p.tableCount) + '\t'
                            + QByteArray::number(p.row) + '\t' + QByteArray::number(p.rows) + '\t' + field(p.table));
     };
-    const JetImportResult r = writeJetCopy(QFile::decodeName(argv[1]), QFile::decodeName(argv[2]), options);
+    bool set = false;
+    const int beat = qEnvironmentVariableIntValue("KLANGTRUHE_JETIMPORT_BEAT_MS", &set);
+    if (set && beat > 0)
+        options.beatMs = beat;
+    options.slowFinishMs = qEnvironmentVariableIntValue("KLANGTRUHE_JETIMPORT_SLOW_FINISH_MS");
+    JetImportResult r;
+    try {
+        r = writeJetCopy(QFile::decodeName(argv[1]), QFile::decodeName(argv[2]), options);
+    } catch (const std::bad_alloc&) {
+        r = {};
+        r.error = DbError{errors::kGeneral, QStringLiteral("Für die Umwandlung reichte der Arbeitsspeicher nicht. Die "
+                                                           "Access-Datenbank wurde nicht verändert; es wurde keine "
+                                                           "neue Datei angelegt.")};
+    }
     for (qsizetype i = 0; i < r.tables.size(); ++i)
         writeLine(out, "table\t" + QByteArray::number(r.rowCounts.value(i)) + '\t' + field(r.tables[i]));
     for (const QString& left : r.leftOut)

@@ -70,12 +70,16 @@ private:
     bool m_reported = false; // the helper's last line (ok or error) arrived
     bool m_exited = false;   // the helper is gone; what it wrote is still read
     End m_end = End::Open;
+    bool m_started = false;  // the helper runs: it said so
     QByteArray m_buffer;
+    QByteArray m_errors;     // the end of the helper's error output
+    JetImportProgress m_last; // the latest progress reported
     JetImportResult m_result;
 };
 
 // The helper's main: klang-jetimport <Jet file> <new file>. Reports on stdout, one line each:
-// "progress <tableIndex> <tableCount> <row> <rows> <table>", "table <rows> <name>",
+// "started", "progress <tableIndex> <tableCount> <row> <rows> <table>", "finishing" (the end
+// phase goes on), "table <rows> <name>",
 // "left <text>", then "ok" or "error <number> <text>"; fields are tab-separated and text is
 // percent-encoded.
 int jetImportHelperMain(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include "platform/jet/JetImport.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -17,7 +18,12 @@ quint32 le32(const unsigned char* p)
 {
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
+quint64 le64(const unsigned char* p)
+{
+    return quint64(le32(p)) | quint64(le32(p + 4)) << 32;
+}
 constexpr int kLongValueHeader = 12;  // length/flags, page/row, reserved of a Memo or OLE value
+constexpr size_t kCalculatedHead = 20; // 16 zero bytes and the length of a calculated value
 constexpr qint64 kMaxAttachment = qint64(1) << 30; // an attachment's unpacked size we accept
 
 // An attachment's bytes as Access keeps them: a type (0 stored, 1 deflated), the unpacked
@@ -177,6 +183,90 @@ QVariant exactCurrency(qint64 v)
     return exactDecimal((v < 0 ? QStringLiteral("-") : QString()) + text);
 }
 
+QString decimalText(bool negative, const quint32 (&words)[4], int scale)
+{
+    quint32 rest[4] = {words[0], words[1], words[2], words[3]};
+    QString digits;
+    auto zero = [&] { return !(rest[0] | rest[1] | rest[2] | rest[3]); };
+    while (!zero()) {
+        quint64 remainder = 0;
+        for (quint32& word : rest) {
+            const quint64 part = remainder << 32 | word;
+            word = quint32(part / 10);
+            remainder = part % 10;
+        }
+        digits.prepend(QLatin1Char(char('0' + remainder)));
+    }
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    scale = qMax(scale, 0);
+    if (digits.size() <= scale)
+        digits.prepend(QString(scale + 1 - digits.size(), QLatin1Char('0')));
+    if (scale > 0)
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+std::optional<QVariant> calculatedValue(int resultType, const unsigned char* p, size_t n)
+{
+    if (n < kCalculatedHead || std::any_of(p, p + 16, [](unsigned char b) { return b != 0; }))
+        return std::nullopt;
+    const size_t len = le32(p + 16);
+    if (len > n - kCalculatedHead)
+        return std::nullopt;
+    if (len == 0)
+        return QVariant();
+    const unsigned char* v = p + kCalculatedHead;
+    auto sized = [&](size_t size, auto read) -> std::optional<QVariant> {
+        if (len != size)
+            return std::nullopt;
+        return QVariant(read());
+    };
+    switch (resultType) {
+    case MDB_BOOL:
+        return QVariant(qint64(v[0] != 0 ? 1 : 0));
+    case MDB_BYTE:
+        return sized(1, [&] { return qint64(v[0]); });
+    case MDB_INT:
+        return sized(2, [&] { return qint64(qint16(v[0] | v[1] << 8)); });
+    case MDB_LONGINT:
+        return sized(4, [&] { return qint64(qint32(le32(v))); });
+    case kBigInt:
+        return sized(8, [&] { return qint64(le64(v)); });
+    case MDB_MONEY:
+        return sized(8, [&] { return exactCurrency(qint64(le64(v))); });
+    case MDB_FLOAT:
+        return sized(4, [&] {
+            float f;
+            std::memcpy(&f, v, 4);
+            return double(f);
+        });
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return sized(8, [&] {
+            double d;
+            std::memcpy(&d, v, 8);
+            return resultType == MDB_DOUBLE ? QVariant(d) : dateValue(d);
+        });
+    case MDB_REPID:
+        return sized(16, [&] { return guidText(v); });
+    case MDB_NUMERIC: {
+        // A variant's decimal: two reserved bytes, the scale, the sign (0x80: negative), the
+        // high 32 bits of the magnitude, then its low 64 bits.
+        if (len != 16 || v[2] > 28)
+            return std::nullopt;
+        const quint64 low = le64(v + 8);
+        const quint32 words[4] = {0, le32(v + 4), quint32(low >> 32), quint32(low)};
+        return exactDecimal(decimalText((v[3] & 0x80) != 0, words, v[2]));
+    }
+    case MDB_TEXT:
+    case MDB_MEMO:
+        return QVariant(decodeUnicode(v, len));
+    default:
+        return std::nullopt;
+    }
+}
+
 const char* sqliteType(int jetType)
 {
     switch (jetType) {
@@ -190,11 +280,11 @@ const char* sqliteType(int jetType)
     case MDB_FLOAT:
     case MDB_DOUBLE:
         return "REAL";
-    // Currency and Decimal hold more digits than a double: a column that forces values into
-    // floating point would round them, one without affinity keeps integers and decimal text.
+    // Currency and Decimal hold more digits than a double: a column with NUMERIC affinity
+    // would turn their exact decimal text back into a double; one without keeps what it gets.
     case MDB_MONEY:
     case MDB_NUMERIC:
-        return "NUMERIC";
+        return "";
     case MDB_TEXT:
     case MDB_MEMO:
     case MDB_DATETIME:
@@ -206,11 +296,26 @@ const char* sqliteType(int jetType)
     }
 }
 
+void TableCopy::setCalculated(unsigned column, int resultType)
+{
+    if (m_calculated.size() <= column) {
+        m_calculated.resize(column + 1, 0);
+        m_unreadable.resize(column + 1, 0);
+    }
+    m_calculated[column] = resultType;
+}
+
+qint64 TableCopy::unreadableCalculated(unsigned column) const
+{
+    return column < m_unreadable.size() ? m_unreadable[column] : 0;
+}
+
 bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
 {
     const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(m_columns, i));
     const int param = int(i) + 1;
-    if (col->col_type == MDB_BOOL) // the value is the null bit: set means Yes
+    const bool calculated = i < m_calculated.size() && m_calculated[i] != 0;
+    if (col->col_type == MDB_BOOL && !calculated) // the value is the null bit: set means Yes
         return sqlite3_bind_int(stmt, param, col->cur_value_len == 0 ? 1 : 0) == SQLITE_OK;
     const int start = col->cur_value_start;
     const int len = col->cur_value_len;
@@ -220,7 +325,10 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
         *why = QStringLiteral("ein Wert liegt außerhalb seiner Seite");
         return false;
     }
+    m_bytes += len;
     const unsigned char* p = m_mdb->pg_buf + start;
+    if (calculated)
+        return bindCalculated(stmt, i, p, len);
     auto need = [&](int n) {
         if (len >= n)
             return true;
@@ -245,8 +353,11 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
         return need(8)
                && sqlite3_bind_int64(stmt, param, qint64(quint64(le32(p)) | quint64(le32(p + 4)) << 32))
                       == SQLITE_OK;
-    case kExtendedDateTime: // ASCII digits; kept as they read, the report names the column
-        return bindVariant(stmt, param, QString::fromLatin1(reinterpret_cast<const char*>(p), len).trimmed());
+    case kExtendedDateTime: { // ASCII digits; kept as they read, the report names the column
+        // Access ends the text with a NUL, which is no part of it.
+        const auto* text = reinterpret_cast<const char*>(p);
+        return bindVariant(stmt, param, QString::fromLatin1(text, qsizetype(::strnlen(text, size_t(len)))).trimmed());
+    }
     case MDB_FLOAT: {
         if (!need(4))
             return false;
@@ -265,12 +376,13 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
         return bindVariant(stmt, param, dateValue(d));
     }
     case MDB_NUMERIC: {
+        // The sign (0x80: negative), then the magnitude as four 32-bit words, most significant
+        // first. libmdb names the two bytes of the column's definition the other way round:
+        // its col_prec holds the digits after the point (as its own mdb_numeric_to_string reads it).
         if (!need(17))
             return false;
-        char* s = mdb_numeric_to_string(m_mdb, start, col->col_scale, col->col_prec);
-        const QString text = QString::fromUtf8(s ? s : "");
-        g_free(s);
-        return bindVariant(stmt, param, exactDecimal(text));
+        const quint32 words[4] = {le32(p + 1), le32(p + 5), le32(p + 9), le32(p + 13)};
+        return bindVariant(stmt, param, exactDecimal(decimalText((p[0] & 0x80) != 0, words, col->col_prec)));
     }
     case MDB_REPID:
         return need(16) && bindVariant(stmt, param, guidText(p));
@@ -299,8 +411,29 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
     }
 }
 
+bool TableCopy::bindCalculated(sqlite3_stmt* stmt, unsigned i, const unsigned char* p, int len)
+{
+    const int param = int(i) + 1;
+    const int type = m_calculated[i];
+    std::optional<QVariant> value = calculatedValue(type, p, size_t(len));
+    // A long text is a Memo value (inline or on other pages) whose bytes carry the head.
+    if (!value && (type == MDB_MEMO || type == MDB_TEXT) && len >= kLongValueHeader) {
+        QByteArray bytes;
+        QString unread; // not such a value after all: left empty like any other
+        if (longValue(p, len, &bytes, &unread))
+            value = calculatedValue(type, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    }
+    if (!value) { // left empty; the report names the column
+        ++m_unreadable[i];
+        return sqlite3_bind_null(stmt, param) == SQLITE_OK;
+    }
+    return bindVariant(stmt, param, *value);
+}
+
 bool TableCopy::bindVariant(sqlite3_stmt* stmt, int param, const QVariant& v)
 {
+    if (!v.isValid())
+        return sqlite3_bind_null(stmt, param) == SQLITE_OK;
     if (v.typeId() == QMetaType::Double)
         return sqlite3_bind_double(stmt, param, v.toDouble()) == SQLITE_OK;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
@@ -364,6 +497,7 @@ bool TableCopy::longValue(const unsigned char* p, int len, QByteArray* out, QStr
         return true; // not reached: both flags handled above
     qint64 pages = 0;
     while (pageRow != 0) {
+        m_bytes += m_pageSize; // the pages read, for the progress reports
         if (++pages > m_pageCount) {
             *why = QStringLiteral("die Seitenkette eines Memo- oder OLE-Werts endet nicht");
             return false;

@@ -249,7 +249,7 @@ void Ausgabebox::mnuOeffnen_Click()
             pfad = dateiDialog(start);
         } else {
             QFileDialog dialog(this, QStringLiteral(" Datenbank laden"), ProgrammPfad,
-                               QStringLiteral("Datenbank (*.mdb);;alle Dateien (*)"));
+                               QStringLiteral("Datenbank (*.mdb *.accdb);;alle Dateien (*)"));
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setOption(QFileDialog::ReadOnly, false);
             dialog.selectFile(start);

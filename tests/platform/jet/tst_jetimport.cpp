@@ -5,6 +5,7 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/JetImport.h"
 #include "platform/jet/JetImportProcess.h"
+#include "platform/jet/JetImportValues.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -97,9 +98,34 @@ QList<QVariantList> readTable(Database& db, const QString& table)
     return rows;
 }
 
-// One value against mdb-export's text for it.
-QString mismatch(const QVariant& ours, const Cell& theirs)
+// mdb-export's text of a Currency or Decimal without the zeros after the last digit.
+QString plainDecimal(QString text)
 {
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// One value against mdb-export's text for it; exact: a Currency or Decimal, which must keep
+// every digit (a double only where it holds the same digits).
+QString mismatch(const QVariant& ours, const Cell& theirs, bool exact)
+{
+    if (exact && !ours.isNull() && ours.typeId() != QMetaType::Double) {
+        const QString text = ours.typeId() == QMetaType::QString ? ours.toString() : QString::number(ours.toLongLong());
+        return text == plainDecimal(theirs.text) ? QString() : QStringLiteral("%1 vs %2").arg(text, theirs.text);
+    }
+    if (exact && ours.typeId() == QMetaType::Double) {
+        QString digits = plainDecimal(theirs.text).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+        while (digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        return ours.toDouble() == theirs.text.toDouble() && digits.size() <= 15
+                   ? QString()
+                   : QStringLiteral("%1 vs %2").arg(ours.toDouble(), 0, 'g', 17).arg(theirs.text);
+    }
     if (ours.isNull())
         return theirs.text.isEmpty() ? QString() : QStringLiteral("NULL vs '%1'").arg(theirs.text);
     if (ours.typeId() == QMetaType::QByteArray)
@@ -136,6 +162,9 @@ QString mismatch(const QVariant& ours, const Cell& theirs)
 class TestJetImport : public QObject
 {
     Q_OBJECT
+    klang::test::TestEnvironment m_env;
+    QString m_calculated;                 // the file with calculated columns, once converted
+    JetImportResult m_calculatedResult;
 
 private slots:
     void everyTableEqualsMdbExport_data()
@@ -143,11 +172,13 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("tableCount");
         QTest::addColumn<QStringList>("leftOut"); // the report names what the file holds, no more
+        QTest::addColumn<int>("exactColumns");    // Currency and Decimal columns, compared digit by digit
         QTest::newRow("Jet 3") << "nwind-jet3.mdb" << 9
                                << QStringList{"Beziehungen zwischen Tabellen", "22 Abfragen", "21 Formulare",
-                                              "13 Berichte", "7 Makros", "3 Module"};
-        QTest::newRow("Jet 4") << "datetest-jet4.mdb" << 1 << QStringList{};
-        QTest::newRow("ACE") << "plain-ace2007.accdb" << 4 << QStringList{};
+                                              "13 Berichte", "7 Makros", "3 Module"}
+                               << 4;
+        QTest::newRow("Jet 4") << "datetest-jet4.mdb" << 1 << QStringList{} << 0;
+        QTest::newRow("ACE") << "plain-ace2007.accdb" << 4 << QStringList{} << 1;
     }
 
     void everyTableEqualsMdbExport()
@@ -155,6 +186,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, tableCount);
         QFETCH(QStringList, leftOut);
+        QFETCH(int, exactColumns);
         klang::test::TestEnvironment env;
         // A copy without write permission: the conversion needs none on the original.
         const QString source = env.root() + QLatin1Char('/') + QStringLiteral("Archiv.mdb");
@@ -193,6 +225,13 @@ private slots:
             for (const Cell& c : csv.first())
                 header << c.text;
             QCOMPARE(db.columns(table), header); // order and names, spaces and umlauts kept
+            // Currency and Decimal are the columns without a type (no affinity).
+            QList<bool> exact;
+            db.query(QStringLiteral("SELECT type = '' FROM pragma_table_info(?)"), {table}, [&](const QVariantList& row) {
+                exact << row.value(0).toBool();
+                return true;
+            });
+            exactColumns -= exact.count(true);
             const QList<QVariantList> rows = readTable(db, table);
             QCOMPARE(rows.size(), csv.size() - 1);
             for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -202,12 +241,13 @@ private slots:
                     // mdb-export cannot print dates outside 1900..2700; those are checked below.
                     if (theirs.text == QLatin1String("1900-01-00 00:00:00"))
                         continue;
-                    const QString m = mismatch(rows[i][c], theirs);
+                    const QString m = mismatch(rows[i][c], theirs, exact.value(c));
                     QVERIFY2(m.isEmpty(), qPrintable(QStringLiteral("%1 row %2 column %3: %4")
                                                          .arg(table).arg(i + 1).arg(header[c], m)));
                 }
             }
         }
+        QCOMPARE(exactColumns, 0);
     }
 
     // An ACE table's attachment, multi-value and version-history columns hold only numbers;
@@ -262,30 +302,214 @@ private slots:
                               "row3|row3-memo-again"}));
     }
 
-    // Currency and Decimal values keep every digit: integers where integral, doubles where the
-    // double gives the same digits back, else the exact decimal text.
+    // Currency and Decimal values keep every digit in the copy's cell: integers where
+    // integral, doubles where the double gives the same digits back, else the exact decimal
+    // text. Values the test file lacks are written into a copy of it in place of others (the
+    // plain column and its calculated copy alike).
     void exactNumbers_data()
     {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QVariant>("expected");
-        QTest::newRow("large decimal") << QVariant(exactDecimal(QStringLiteral("123456789012345678")))
-                                       << QVariant(qint64(123456789012345678));
-        QTest::newRow("decimal with zeros") << QVariant(exactDecimal(QStringLiteral("-12.5000"))) << QVariant(-12.5);
-        QTest::newRow("long fraction") << QVariant(exactDecimal(QStringLiteral("1234567890123456.78")))
-                                       << QVariant(QStringLiteral("1234567890123456.78"));
-        QTest::newRow("beyond 64 bits") << QVariant(exactDecimal(QStringLiteral("12345678901234567890123")))
-                                        << QVariant(QStringLiteral("12345678901234567890123"));
-        QTest::newRow("currency whole") << QVariant(exactCurrency(180000)) << QVariant(qint64(18));
-        QTest::newRow("currency cents") << QVariant(exactCurrency(-5)) << QVariant(-0.0005);
-        QTest::newRow("currency largest") << QVariant(exactCurrency(std::numeric_limits<qint64>::max()))
-                                          << QVariant(QStringLiteral("922337203685477.5807"));
+        QTest::addColumn<QByteArray>("from"); // bytes of the file, hex; empty: the file as it is
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("places");      // how often they occur
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("cell");    // typeof() and quote() of the cell
+        QTest::addColumn<QStringList>("leftOut");
+        auto row = [](const char* name, const char* from, const char* to, int places, const char* column, int id,
+                      const char* cell, const QStringList& leftOut = {}) {
+            QTest::newRow(name) << QByteArray(from) << QByteArray(to) << places << QString::fromUtf8(column) << id
+                                << QString::fromUtf8(cell) << leftOut;
+        };
+        row("decimal of 18 digits", "", "", 0, "Popularity", 4, "text '102030405060.654321'");
+        row("calculated decimal of 18 digits", "", "", 0, "DecimalTest", 4, "text '102030405060.654321'");
+        row("decimal with zeros", "", "", 0, "Popularity", 1, "real 50.325");
+        row("currency whole", "", "", 0, "Salary", 2, "integer -1");
+        row("currency cents", "", "", 0, "MonthlySalary", 2, "real -0.0833");
+        const char* salary = "00e40b5402000000"; // 1.000.000,0000 in Salary and SalaryTest of row 1
+        row("currency largest", salary, "ffffffffffffff7f", 2, "Salary", 1, "text '922337203685477.5807'");
+        row("calculated currency largest", salary, "ffffffffffffff7f", 2, "SalaryTest", 1,
+            "text '922337203685477.5807'");
+        row("calculated currency smallest", "bffcffffffffffff", "0000000000000080", 1, "MonthlySalary", 2,
+            "text '-922337203685477.5808'");
+        row("decimal of 28 digits", "0000000000000000001c7c6a01f1f4ede1", "0000000000eb35fd03917a796d4ef338be", 1,
+            "Popularity", 4, "text '1234567890123456789012.345678'");
+        row("calculated decimal of 28 digits", "0000060000000000f1f4ede11c7c6a01", "00000600eb35fd034ef338be917a796d",
+            1, "DecimalTest", 4, "text '1234567890123456789012.345678'");
+        // Len([LastFirst]) of row 1 behind a head that is none: left empty and named.
+        row("calculated value of no known form", "00000000000000000000000000000000040000000c000000",
+            "01000000000000000000000000000000040000000c000000", 1, "LastFirstLen", 1, "null NULL",
+            {"die Werte der berechneten Spalte Table1.LastFirstLen in 1 Datensatz"});
     }
     void exactNumbers()
     {
-        QFETCH(QVariant, value);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, places);
+        QFETCH(QString, column);
+        QFETCH(int, id);
+        QFETCH(QString, cell);
+        QFETCH(QStringList, leftOut);
+        klang::test::TestEnvironment env;
+        QFile in(kData + QStringLiteral("/calc-ace2010.accdb"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        if (!from.isEmpty()) {
+            QCOMPARE(bytes.count(QByteArray::fromHex(from)), places);
+            bytes.replace(QByteArray::fromHex(from), QByteArray::fromHex(to));
+        }
+        const QString source = env.root() + QStringLiteral("/Zahlen.accdb");
+        QFile out(source);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const JetImportResult r = importJetFile(source, convertedFilePath(source));
+        QVERIFY2(r.ok, qPrintable(r.error.text()));
+        QCOMPARE(r.leftOut, leftOut);
+        Database db;
+        QVERIFY(db.open(convertedFilePath(source)));
+        const QString sql = QStringLiteral("SELECT typeof(\"%1\") || ' ' || quote(\"%1\") FROM Table1 WHERE ID = %2");
+        QCOMPARE(db.scalar(sql.arg(column).arg(id)).toString(), cell);
+    }
+
+    // Calculated columns (ACE) keep the values Access computed, in the type the calculation
+    // yields: each expected value follows from the column's expression and its row (mdb-export
+    // shows them wrong). Converted as the programs do, through the helper.
+    void calculatedColumns_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("quoted"); // quote() of rows 1 to 4
+        QTest::addColumn<double>("tolerance");   // a Single's value: its digits are the float's
+        // [LastName] & ", " & [FirstName]
+        QTest::newRow("text") << "LastFirst"
+                              << QStringList{"'Wayne, Bruce'", "'Simpson, Bart'", "'Doe, John'", "'User, Test'"} << 0.0;
+        QTest::newRow("long integer") << "LastFirstLen" << QStringList{"12", "13", "9", "10"} << 0.0; // Len([LastFirst])
+        // [Salary]/12 as Currency: four places
+        QTest::newRow("currency") << "MonthlySalary" << QStringList{"83333.3333", "-0.0833", "0", "8.3333"} << 0.0;
+        QTest::newRow("currency, the column") << "SalaryTest" << QStringList{"1000000", "-1", "0", "100"} << 0.0;
+        QTest::newRow("yes/no") << "IsRich" << QStringList{"1", "0", "0", "0"} << 0.0; // [Salary]>100000
+        QTest::newRow("yes/no, constant") << "BoolTest" << QStringList{"1", "1", "1", "1"} << 0.0; // True
+        // [LastName] & ", " & [FirstName] & "=" & [LastFirst], a Memo on a page of its own or inline
+        QTest::newRow("memo") << "AllNames"
+                              << QStringList{"'Wayne, Bruce=Wayne, Bruce'", "'Simpson, Bart=Simpson, Bart'",
+                                             "'Doe, John=Doe, John'", "'User, Test=User, Test'"}
+                              << 0.0;
+        // [Salary]/52 as Decimal (Access keeps 15 digits here)
+        QTest::newRow("decimal") << "WeeklySalary"
+                                 << QStringList{"19230.7692307692", "-0.0192307692307692", "0", "1.92307692307692"}
+                                 << 0.0;
+        QTest::newRow("decimal, the column") << "DecimalTest"
+                                             << QStringList{"50.325", "-36.2222", "0.0123", "'102030405060.654321'"}
+                                             << 0.0;
+        // [Salary]*0.13/[DecimalTest] as Single
+        QTest::newRow("single") << "FloatTest"
+                                << QStringList{"2583.20914058619", "0.00358895925703022", "0", "1.27413000000067e-10"}
+                                << 1e-6;
+        // ([Salary]*[MonthlySalary]/[DecimalTest])*34.12342134 as Decimal, to 28 or 29 digits
+        QTest::newRow("decimal of 29 digits") << "BigNumTest"
+                                              << QStringList{"'56505085819.42479129657228018'",
+                                                             "'-0.0784734499180612994241100748'", "0",
+                                                             "'0.000000278701928982421698083'"}
+                                              << 0.0;
+    }
+    void calculatedColumns()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, quoted);
+        QFETCH(double, tolerance);
+        if (m_calculated.isEmpty()) {
+            m_calculated = m_env.root() + QStringLiteral("/Berechnet.accdb");
+            QVERIFY(QFile::copy(kData + QStringLiteral("/calc-ace2010.accdb"), m_calculated));
+            m_calculatedResult = JetImportProcess::run(m_calculated, convertedFilePath(m_calculated));
+        }
+        const JetImportResult& r = m_calculatedResult;
+        QVERIFY2(r.ok, qPrintable(r.error.text()));
+        QCOMPARE(r.leftOut, QStringList{});
+        // The file's head counts fewer rows than the table holds; that is said, and the columns.
+        QCOMPARE(r.notes.size(), 2);
+        QVERIFY2(r.notes[1].contains(QStringLiteral("in Access berechnete Spalten")) && r.notes[1].contains(column + QStringLiteral(" (")),
+                 qPrintable(r.summary()));
+        QVERIFY(r.summary().contains(QStringLiteral("Table1 (4 Datensätze)")));
+        Database db;
+        QVERIFY(db.open(convertedFilePath(m_calculated)));
+        QStringList cells;
+        db.query(QStringLiteral("SELECT quote(\"%1\") FROM Table1 ORDER BY ID").arg(column), {},
+                 [&](const QVariantList& row) {
+                     cells << row.value(0).toString();
+                     return true;
+                 });
+        QCOMPARE(cells.size(), quoted.size());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (tolerance > 0) {
+                const double want = quoted[i].toDouble();
+                QVERIFY2(std::fabs(cells[i].toDouble() - want) <= tolerance * std::fabs(want),
+                         qPrintable(cells[i] + QStringLiteral(" vs ") + quoted[i]));
+            } else {
+                QCOMPARE(cells[i], quoted[i]);
+            }
+        }
+    }
+
+    // A calculated value's bytes in every type a calculation yields; what does not have the
+    // form of one reads as nothing, so the column is named instead of copied wrong.
+    void calculatedTypes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("value"); // hex, after the head; the head's length is its size
+        QTest::addColumn<QVariant>("expected"); // invalid: NULL
+        QTest::addColumn<bool>("readable");
+        auto row = [](const char* name, int type, const char* hex, const QVariant& expected, bool readable = true) {
+            QTest::newRow(name) << type << QByteArray(hex) << expected << readable;
+        };
+        row("yes", MDB_BOOL, "ff", qint64(1));
+        row("no", MDB_BOOL, "00", qint64(0));
+        row("byte", MDB_BYTE, "fe", qint64(254));
+        row("integer", MDB_INT, "feff", qint64(-2));
+        row("long integer", MDB_LONGINT, "00000080", qint64(-2147483648LL));
+        row("large number", 0x13, "ffffffffffffff7f", qint64(9223372036854775807LL));
+        row("currency", MDB_MONEY, "0100000000000000", 0.0001);
+        row("single", MDB_FLOAT, "0000c03f", 1.5);
+        row("double", MDB_DOUBLE, "000000000000f83f", 1.5);
+        row("date", MDB_DATETIME, "00000000b02de640", QStringLiteral("2024-05-09 12:00:00")); // 45421.5
+        row("date before 1899", MDB_DATETIME, "0000000000c05bc0", QStringLiteral("1899-09-10")); // -111
+        row("replication id", MDB_REPID, "78563412cdab01ef0123456789abcdef",
+            QStringLiteral("{12345678-ABCD-EF01-0123-456789ABCDEF}"));
+        row("decimal", MDB_NUMERIC, "0e00038000000000e803000000000000", -1);
+        row("decimal of 29 digits", MDB_NUMERIC, "00000000ffffffffffffffffffffffff",
+            QStringLiteral("79228162514264337593543950335"));
+        row("text, compressed", MDB_TEXT, "fffe4be46c6e", QStringLiteral("Käln"));
+        row("text", MDB_MEMO, "4b00f6006c006e00", QStringLiteral("Köln"));
+        row("null", MDB_LONGINT, "", QVariant());
+        row("wrong size", MDB_LONGINT, "010000000000", QVariant(), false);
+        row("decimal scale beyond 28", MDB_NUMERIC, "00001d0000000000e803000000000000", QVariant(), false);
+        row("binary", 9, "0102", QVariant(), false);
+    }
+    void calculatedTypes()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, value);
         QFETCH(QVariant, expected);
-        QCOMPARE(value.typeId(), expected.typeId() == QMetaType::LongLong ? QMetaType::LongLong : expected.typeId());
-        QCOMPARE(value, expected);
+        QFETCH(bool, readable);
+        const QByteArray bytes = QByteArray::fromHex(value);
+        QByteArray stored(16, '\0');
+        const quint32 size = quint32(bytes.size());
+        for (int b = 0; b < 4; ++b)
+            stored += char(size >> (8 * b));
+        stored += bytes + QByteArray(3, '\0'); // Access pads what follows
+        auto read = [&](const QByteArray& s) {
+            return calculatedValue(type, reinterpret_cast<const unsigned char*>(s.constData()), size_t(s.size()));
+        };
+        const std::optional<QVariant> v = read(stored);
+        QCOMPARE(v.has_value(), readable);
+        if (readable) {
+            QCOMPARE(v->isValid(), expected.isValid());
+            if (expected.isValid())
+                QCOMPARE(v->toString(), expected.toString());
+        }
+        // A head that is not one, or a length beyond the value: not a calculated value.
+        QByteArray head = stored;
+        head[3] = 1;
+        QVERIFY(!read(head));
+        QVERIFY(!read(stored.left(20 + int(size) - 1)) || size == 0);
     }
 
     // A table whose head counts fewer rows than it holds is copied whole and the report says
@@ -500,20 +724,31 @@ private slots:
         QTest::addColumn<QByteArray>("script"); // empty: the real helper, cancelled
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("reports"); // progress reports seen; -1: one or more
-        QTest::newRow("hangs") << QByteArray("exec sleep 60") << "kam 0,4 Sekunden lang nicht voran" << 0;
-        QTest::newRow("crashes") << QByteArray("printf x > \"$2\"; kill -SEGV $$") << "brach ab" << 0;
+        QTest::addColumn<bool>("damaged"); // the file is called damaged
+        // A stall may be a slow disk as well: the file is not blamed.
+        QTest::newRow("hangs") << QByteArray("exec sleep 60") << "kam 0,4 Sekunden lang nicht voran" << 0 << false;
+        QTest::newRow("crashes") << QByteArray("printf x > \"$2\"; kill -SEGV $$") << "brach ab" << 0 << true;
         QTest::newRow("writes, reports no end")
-            << QByteArray("printf 'progress\t1\t1\t0\t5\tT\ntable\t5\tT\n'; printf x > \"$2\"") << "brach ab" << 1;
-        QTest::newRow("missing") << QByteArray("-") << "kann nicht gestartet werden" << 0;
+            << QByteArray("printf 'progress\t1\t1\t0\t5\tT\ntable\t5\tT\n'; printf x > \"$2\"") << "brach ab" << 1
+            << true;
+        QTest::newRow("missing") << QByteArray("-") << "kann nicht gestartet werden" << 0 << false;
+        // What the system says when it cannot run a program (a library missing).
+        QTest::newRow("cannot run")
+            << QByteArray("echo 'klang-jetimport: error while loading shared libraries: libmdb.so.3' >&2; exit 127")
+            << "konnte nicht ausgeführt werden (klang-jetimport: error while loading shared libraries" << 0 << false;
+        QTest::newRow("out of memory")
+            << QByteArray("printf x > \"$2\"; echo 'GLib-ERROR **: failed to allocate 1073741824 bytes' >&2; kill -ABRT $$")
+            << "reichte der Arbeitsspeicher nicht" << 0 << false;
         // Ended from outside (as the out-of-memory killer does): no word of damage.
-        QTest::newRow("killed") << QByteArray("printf x > \"$2\"; kill -KILL $$") << "von außen beendet" << 0;
-        QTest::newRow("cancelled") << QByteArray() << "abgebrochen" << -1;
+        QTest::newRow("killed") << QByteArray("printf x > \"$2\"; kill -KILL $$") << "von außen beendet" << 0 << false;
+        QTest::newRow("cancelled") << QByteArray() << "abgebrochen" << -1 << false;
     }
     void helperEndsBadly()
     {
         QFETCH(QByteArray, script);
         QFETCH(QString, message);
         QFETCH(int, reports);
+        QFETCH(bool, damaged);
         klang::test::TestEnvironment env;
         const QString source = env.root() + QStringLiteral("/Archiv.mdb");
         QVERIFY(QFile::copy(kData + QStringLiteral("/nwind-jet3.mdb"), source));
@@ -554,6 +789,7 @@ private slots:
         QVERIFY2(r.cancelled == script.isEmpty(), qPrintable(r.error.description));
         QVERIFY2(r.error.description.contains(message), qPrintable(r.error.description));
         QVERIFY2(r.error.description.contains(QStringLiteral("keine neue Datei")), qPrintable(r.error.description));
+        QVERIFY2(r.error.description.contains(QStringLiteral("beschädigt")) == damaged, qPrintable(r.error.description));
         if (reports >= 0)
             QCOMPARE(seen, reports);
         else
@@ -572,6 +808,39 @@ private slots:
         Database db;
         QVERIFY(db.open(target));
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM \"Order Details\"")).toInt(), 2155);
+    }
+
+    // An end phase (commit, checks, flush to disk) slower than the time a helper may stay
+    // silent, as on a slow stick or network share: the helper goes on reporting from the end
+    // phase, and the intact file converts.
+    void slowEndPhase()
+    {
+        klang::test::TestEnvironment env;
+        const QString source = env.root() + QStringLiteral("/Archiv.mdb");
+        QVERIFY(QFile::copy(kData + QStringLiteral("/datetest-jet4.mdb"), source));
+        constexpr int limit = 1500;
+        qputenv("KLANGTRUHE_JETIMPORT_SLOW_FINISH_MS", QByteArray::number(3 * limit));
+        JetImportProcess job;
+        job.setStallLimit(limit);
+        int finishing = 0;
+        QString text;
+        connect(&job, &JetImportProcess::progress, &job, [&](const JetImportProgress& p) {
+            finishing += p.finishing;
+            if (p.finishing)
+                text = progressText(p);
+        });
+        QSignalSpy finished(&job, &JetImportProcess::finished);
+        job.start(source, convertedFilePath(source), false);
+        const bool ended = finished.wait(60000);
+        qunsetenv("KLANGTRUHE_JETIMPORT_SLOW_FINISH_MS");
+        QVERIFY(ended);
+        QVERIFY2(job.result().ok, qPrintable(job.result().error.text()));
+        // Reported four times within the limit: at least once for each limit's span.
+        QVERIFY2(finishing >= 3, qPrintable(QString::number(finishing)));
+        QCOMPARE(text, QStringLiteral("Umwandeln: die neue Datei wird geprüft und gespeichert ..."));
+        Database db;
+        QVERIFY(db.open(convertedFilePath(source)));
+        QCOMPARE(db.integrityCheck(), QStringLiteral("ok"));
     }
 
     // A progress receiver that runs events (as a progress dialog does), so that the helper's

@@ -124,14 +124,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("helfer"); // empty: the real helper on a cut file
         QTest::addColumn<QString>("grund");
-        QTest::newRow("abgeschnitten") << QByteArray() << "die Datei ist unvollständig";
-        QTest::newRow("hängt") << QByteArray("exec sleep 60") << "kam 0,5 Sekunden lang nicht voran";
-        QTest::newRow("stürzt ab") << QByteArray("kill -SEGV $$") << "brach ab";
+        QTest::addColumn<bool>("beschaedigt"); // a helper that makes no progress may sit on a slow disk
+        QTest::newRow("abgeschnitten") << QByteArray() << "die Datei ist unvollständig" << true;
+        QTest::newRow("hängt") << QByteArray("exec sleep 60") << "kam 0,5 Sekunden lang nicht voran" << false;
+        QTest::newRow("stürzt ab") << QByteArray("kill -SEGV $$") << "brach ab" << true;
     }
     void startMitBeschaedigterDatei()
     {
         QFETCH(QByteArray, helfer);
         QFETCH(QString, grund);
+        QFETCH(bool, beschaedigt);
         if (helfer.isEmpty()) {
             QFile f(m_jet);
             QVERIFY(f.resize(f.size() / 2 + 100)); // a copy that stopped short
@@ -159,7 +161,7 @@ private slots:
         if (helfer.startsWith("exec sleep"))
             QVERIFY2(takte >= 5, qPrintable(QString::number(takte)));
         QCOMPARE(titel(), (QStringList{QStringLiteral("Datenbank umwandeln"), QStringLiteral("Ausgabebox_Form_Load")}));
-        QVERIFY(kit::testhook::calls()[1].prompt.contains(QStringLiteral("beschädigt")));
+        QCOMPARE(kit::testhook::calls()[1].prompt.contains(QStringLiteral("beschädigt")), beschaedigt);
         QVERIFY2(kit::testhook::calls()[1].prompt.contains(grund), qPrintable(kit::testhook::calls()[1].prompt));
         QCOMPARE(w->panelText(1), QStringLiteral(" Fehler beim Laden der Datenbank!"));
         QCOMPARE(QDir(QFileInfo(m_jet).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"Archiv.mdb"});
@@ -190,6 +192,46 @@ private slots:
         QVERIFY(!kit::testhook::calls()[0].prompt.contains(m_kopie));
         QVERIFY(vorschlag.endsWith(QStringLiteral("/Archiv (SQLite).mdb")));
         QVERIFY(!QFileInfo::exists(m_kopie));
+        klang::jet::Database db;
+        QVERIFY(db.open(anderer));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Schallplatten")).toInt(), 2155);
+        db.close();
+
+        // A conversion into the picked place killed later leaves its hidden file there; the
+        // next time the Access file is met, whatever the answer, it goes.
+        const QString rest = QFileInfo(anderer).absolutePath() + QStringLiteral("/.Neu.mdb.k1LLed");
+        QVERIFY(QFile(rest).open(QIODevice::WriteOnly));
+        kit::testhook::queueAnswer(QStringLiteral("Nein"));
+        w->mnuOeffnen_Click();
+        QVERIFY(!QFileInfo::exists(rest));
+        QVERIFY(QFileInfo::exists(anderer));
+    }
+
+    // The original itself picked as the copy's place: said, and the dialog comes again.
+    void originalGewaehlt()
+    {
+        auto w = hauptfensterZeigen();
+        {
+            QFile alt(m_kopie);
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+        }
+        const QString anderer = m_env->path(QStringLiteral("anderswo")) + QStringLiteral("/Neu.mdb");
+        QStringList gezeigt;
+        kit::setJetZielDialog([&](QWidget*, const QString& vorschlag) {
+            gezeigt << vorschlag;
+            return gezeigt.size() == 1 ? m_jet : anderer;
+        });
+        kit::testhook::clear();
+        w->dateiDialog = [this](const QString&) { return m_jet; };
+        kit::testhook::queueAnswer(QStringLiteral("Ja"));
+        kit::testhook::queueAnswer(QStringLiteral("Nein")); // no replacing the old copy
+        w->mnuOeffnen_Click();
+        QCOMPARE(gezeigt.size(), 2);
+        QCOMPARE(titel().mid(0, 4), (QStringList{QStringLiteral("Datenbank umwandeln"), QStringLiteral("Datei ersetzen?"),
+                                                 QStringLiteral("Datenbank umwandeln"),
+                                                 QStringLiteral("Datenbank umgewandelt")}));
+        QVERIFY(kit::testhook::calls()[2].prompt.contains(QStringLiteral("Access-Datenbank selbst")));
+        QCOMPARE(sha(m_jet), m_vorher);
         klang::jet::Database db;
         QVERIFY(db.open(anderer));
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Schallplatten")).toInt(), 2155);
