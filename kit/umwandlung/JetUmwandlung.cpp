@@ -197,8 +197,9 @@ JetErgebnis jetKatalogAnbieten(QWidget* parent, const QString& pfad, const QStri
                      [&](const klang::jet::JetImportProgress& p) {
                          if (fortschritt.wasCanceled())
                              return;
-                         fortschritt.setMaximum(int(qMin<qint64>(p.rows, INT_MAX)));
-                         fortschritt.setValue(int(qMin<qint64>(p.row, INT_MAX)));
+                         // The end phase counts nothing: the dialog shows that it works on.
+                         fortschritt.setMaximum(p.finishing ? 0 : int(qMin<qint64>(p.rows, INT_MAX)));
+                         fortschritt.setValue(p.finishing ? 0 : int(qMin<qint64>(p.row, INT_MAX)));
                          fortschritt.setLabelText(klang::jet::progressText(p));
                      });
     QEventLoop warten;

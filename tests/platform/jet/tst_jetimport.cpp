@@ -20,6 +20,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
+
+#include <mdbtools.h>
 
 using namespace klang::jet;
 
@@ -86,6 +89,32 @@ QList<QList<Cell>> parseCsv(const QString& s)
     if (!row.isEmpty() || !cell.text.isEmpty())
         rows << (row << cell);
     return rows;
+}
+
+// Where the Type of the object `name` lies in the Jet file's bytes (its entry in MSysObjects).
+qint64 objectTypeOffset(const QString& file, const char* name)
+{
+    MdbHandle* mdb = mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS);
+    if (!mdb)
+        return -1;
+    qint64 at = -1;
+    mdb_read_catalog(mdb, MDB_ANY);
+    if (MdbTableDef* objects = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_TABLE)) {
+        GPtrArray* columns = mdb_read_columns(objects);
+        std::vector<char> objectName(MDB_BIND_SIZE);
+        mdb_bind_column_by_name(objects, const_cast<gchar*>("Name"), objectName.data(), nullptr);
+        MdbColumn* type = nullptr;
+        for (guint c = 0; columns && c < columns->len; ++c)
+            if (qstrcmp(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name, "Type") == 0)
+                type = static_cast<MdbColumn*>(g_ptr_array_index(columns, c));
+        mdb_rewind_table(objects);
+        while (type && at < 0 && mdb_fetch_row(objects))
+            if (qstrcmp(objectName.data(), name) == 0)
+                at = qint64(mdb->cur_pg) * mdb->fmt->pg_size + type->cur_value_start;
+        mdb_free_tabledef(objects);
+    }
+    mdb_close(mdb);
+    return at;
 }
 
 QList<QVariantList> readTable(Database& db, const QString& table)
@@ -250,6 +279,55 @@ private slots:
         QCOMPARE(exactColumns, 0);
     }
 
+    // What the report counts as left out: the queries Access makes and hides for forms and
+    // reports are none of the user's, and a table linked through ODBC is no report (libmdb
+    // reads both types alike).
+    void objectCounts_data()
+    {
+        QTest::addColumn<QByteArray>("rename"); // "old=new", of equal length
+        QTest::addColumn<QByteArray>("odbc");   // the object whose type becomes an ODBC link
+        QTest::addColumn<QStringList>("leftOut");
+        const QString relations = QStringLiteral("Beziehungen zwischen Tabellen");
+        QTest::newRow("as it is") << QByteArray() << QByteArray()
+                                  << QStringList{relations, "22 Abfragen", "21 Formulare", "13 Berichte", "7 Makros",
+                                                 "3 Module"};
+        QTest::newRow("hidden query") << QByteArray("Orders Qry=~sq_fOrder") << QByteArray()
+                                      << QStringList{relations, "21 Abfragen", "21 Formulare", "13 Berichte",
+                                                     "7 Makros", "3 Module"};
+        QTest::newRow("ODBC link") << QByteArray() << QByteArray("Invoice")
+                                   << QStringList{relations, "22 Abfragen", "21 Formulare", "12 Berichte", "7 Makros",
+                                                  "3 Module", "1 verknüpfte Tabelle"};
+    }
+    void objectCounts()
+    {
+        QFETCH(QByteArray, rename);
+        QFETCH(QByteArray, odbc);
+        QFETCH(QStringList, leftOut);
+        klang::test::TestEnvironment env;
+        const QString source = env.root() + QStringLiteral("/Objekte.mdb");
+        QFile in(kData + QStringLiteral("/nwind-jet3.mdb"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        if (!rename.isEmpty()) {
+            const QList<QByteArray> names = rename.split('=');
+            QVERIFY(bytes.contains(names[0]));
+            bytes.replace(names[0], names[1]);
+        }
+        if (!odbc.isEmpty()) {
+            const qint64 at = objectTypeOffset(kData + QStringLiteral("/nwind-jet3.mdb"), odbc.constData());
+            QVERIFY(at > 0);
+            QCOMPARE(bytes.mid(at, 2), QByteArray::fromHex("0480")); // a report, -32764
+            bytes[at + 1] = 0;                                        // 4: linked through ODBC
+        }
+        QFile out(source);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const JetImportResult r = importJetFile(source, convertedFilePath(source));
+        QVERIFY2(r.ok, qPrintable(r.error.text()));
+        QCOMPARE(r.leftOut, leftOut);
+    }
+
     // An ACE table's attachment, multi-value and version-history columns hold only numbers;
     // each column's values land in a table of its own, named in the report (through the helper
     // process, as the programs convert), attachments as the files' own bytes.
@@ -270,6 +348,8 @@ private slots:
                                                      "Tabelle Table1_attach-data")),
                  qPrintable(r.summary()));
         QVERIFY(!r.summary().contains(QStringLiteral("Makro")));
+        // A long column name stands in its note as the column and in the table's name, no more.
+        QCOMPARE(r.notes.first().count(QStringLiteral("F5F8918F-0A3F-4DA9-AE71-184EE5012880")), 2);
 
         // The values mdb-export shows in the hidden tables, joined to the rows they belong to.
         Database db;
@@ -618,6 +698,23 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM \"Order Details\"")).toInt(), 2155);
         QCOMPARE(progressText({QStringLiteral("Schallplatten"), 12000, 48000, 1, 1}),
                  QStringLiteral("Umwandeln: Tabelle Schallplatten, 12.000 von 48.000 Datensätzen"));
+        JetImportResult one;
+        one.tables = QStringList{QStringLiteral("Neu"), QStringLiteral("Alt")};
+        one.rowCounts = {1, 0};
+        QCOMPARE(one.summary(), QStringLiteral("Übernommene Tabellen: Neu (1 Datensatz), Alt (0 Datensätze)."));
+
+        // Two conversions racing for one target: the second to finish leaves the first's file
+        // and says so in German.
+        const QString raced = env.root() + QStringLiteral("/Wettlauf.mdb");
+        JetTargetFile second(raced);
+        DbError error;
+        QVERIFY(second.create(&error));
+        QVERIFY(importJetFile(source, raced).ok);
+        const QByteArray first = sha(raced);
+        QVERIFY(!second.putInPlace(source, false, &error));
+        QVERIFY2(error.description.contains(QStringLiteral("während der Umwandlung entstanden")),
+                 qPrintable(error.description));
+        QCOMPARE(sha(raced), first);
     }
 
     // Headers the reader cannot take: refused with a German message, no file left behind.
