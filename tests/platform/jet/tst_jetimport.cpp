@@ -91,6 +91,22 @@ QList<QList<Cell>> parseCsv(const QString& s)
     return rows;
 }
 
+QByteArray testFile(const QString& name)
+{
+    QFile in(kData + QLatin1Char('/') + name);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Writes bytes (a test file changed in place) as source and converts it beside.
+JetImportResult convertBytes(const QString& source, const QByteArray& bytes)
+{
+    QFile out(source);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    out.close();
+    return importJetFile(source, convertedFilePath(source));
+}
+
 // Where the Type of the object `name` lies in the Jet file's bytes (its entry in MSysObjects).
 qint64 objectTypeOffset(const QString& file, const char* name)
 {
@@ -304,10 +320,7 @@ private slots:
         QFETCH(QByteArray, odbc);
         QFETCH(QStringList, leftOut);
         klang::test::TestEnvironment env;
-        const QString source = env.root() + QStringLiteral("/Objekte.mdb");
-        QFile in(kData + QStringLiteral("/nwind-jet3.mdb"));
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QByteArray bytes = in.readAll();
+        QByteArray bytes = testFile(QStringLiteral("nwind-jet3.mdb"));
         if (!rename.isEmpty()) {
             const QList<QByteArray> names = rename.split('=');
             QVERIFY(bytes.contains(names[0]));
@@ -319,11 +332,7 @@ private slots:
             QCOMPARE(bytes.mid(at, 2), QByteArray::fromHex("0480")); // a report, -32764
             bytes[at + 1] = 0;                                        // 4: linked through ODBC
         }
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-        const JetImportResult r = importJetFile(source, convertedFilePath(source));
+        const JetImportResult r = convertBytes(env.root() + QStringLiteral("/Objekte.mdb"), bytes);
         QVERIFY2(r.ok, qPrintable(r.error.text()));
         QCOMPARE(r.leftOut, leftOut);
     }
@@ -430,19 +439,13 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(QStringList, leftOut);
         klang::test::TestEnvironment env;
-        QFile in(kData + QStringLiteral("/calc-ace2010.accdb"));
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QByteArray bytes = in.readAll();
+        QByteArray bytes = testFile(QStringLiteral("calc-ace2010.accdb"));
         if (!from.isEmpty()) {
             QCOMPARE(bytes.count(QByteArray::fromHex(from)), places);
             bytes.replace(QByteArray::fromHex(from), QByteArray::fromHex(to));
         }
         const QString source = env.root() + QStringLiteral("/Zahlen.accdb");
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-        const JetImportResult r = importJetFile(source, convertedFilePath(source));
+        const JetImportResult r = convertBytes(source, bytes);
         QVERIFY2(r.ok, qPrintable(r.error.text()));
         QCOMPARE(r.leftOut, leftOut);
         Database db;
