@@ -397,42 +397,53 @@ private slots:
     // plain column and its calculated copy alike).
     void exactNumbers_data()
     {
-        QTest::addColumn<QByteArray>("from"); // bytes of the file, hex; empty: the file as it is
-        QTest::addColumn<QByteArray>("to");
-        QTest::addColumn<int>("places");      // how often they occur
+        QTest::addColumn<QByteArrayList>("from"); // bytes of the file, hex; none: the file as it is
+        QTest::addColumn<QByteArrayList>("to");
+        QTest::addColumn<int>("places");          // how often the first occurs
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("cell");    // typeof() and quote() of the cell
         QTest::addColumn<QStringList>("leftOut");
-        auto row = [](const char* name, const char* from, const char* to, int places, const char* column, int id,
-                      const char* cell, const QStringList& leftOut = {}) {
-            QTest::newRow(name) << QByteArray(from) << QByteArray(to) << places << QString::fromUtf8(column) << id
-                                << QString::fromUtf8(cell) << leftOut;
+        auto row = [](const char* name, const QByteArrayList& from, const QByteArrayList& to, int places,
+                      const char* column, int id, const char* cell, const QStringList& leftOut = {}) {
+            QTest::newRow(name) << from << to << places << QString::fromUtf8(column) << id << QString::fromUtf8(cell)
+                                << leftOut;
         };
-        row("decimal of 18 digits", "", "", 0, "Popularity", 4, "text '102030405060.654321'");
-        row("calculated decimal of 18 digits", "", "", 0, "DecimalTest", 4, "text '102030405060.654321'");
-        row("decimal with zeros", "", "", 0, "Popularity", 1, "real 50.325");
-        row("currency whole", "", "", 0, "Salary", 2, "integer -1");
-        row("currency cents", "", "", 0, "MonthlySalary", 2, "real -0.0833");
-        const char* salary = "00e40b5402000000"; // 1.000.000,0000 in Salary and SalaryTest of row 1
-        row("currency largest", salary, "ffffffffffffff7f", 2, "Salary", 1, "text '922337203685477.5807'");
-        row("calculated currency largest", salary, "ffffffffffffff7f", 2, "SalaryTest", 1,
+        row("decimal of 18 digits", {}, {}, 0, "Popularity", 4, "text '102030405060.654321'");
+        row("calculated decimal of 18 digits", {}, {}, 0, "DecimalTest", 4, "text '102030405060.654321'");
+        row("decimal with zeros", {}, {}, 0, "Popularity", 1, "real 50.325");
+        row("currency whole", {}, {}, 0, "Salary", 2, "integer -1");
+        row("currency cents", {}, {}, 0, "MonthlySalary", 2, "real -0.0833");
+        const QByteArrayList salary{"00e40b5402000000"}; // 1.000.000,0000 in Salary and SalaryTest of row 1
+        const QByteArrayList largest{"ffffffffffffff7f"};
+        row("currency largest", salary, largest, 2, "Salary", 1, "text '922337203685477.5807'");
+        row("calculated currency largest", salary, largest, 2, "SalaryTest", 1,
             "text '922337203685477.5807'");
-        row("calculated currency smallest", "bffcffffffffffff", "0000000000000080", 1, "MonthlySalary", 2,
+        row("calculated currency smallest", {"bffcffffffffffff"}, {"0000000000000080"}, 1, "MonthlySalary", 2,
             "text '-922337203685477.5808'");
-        row("decimal of 28 digits", "0000000000000000001c7c6a01f1f4ede1", "0000000000eb35fd03917a796d4ef338be", 1,
+        row("decimal of 28 digits", {"0000000000000000001c7c6a01f1f4ede1"}, {"0000000000eb35fd03917a796d4ef338be"}, 1,
             "Popularity", 4, "text '1234567890123456789012.345678'");
-        row("calculated decimal of 28 digits", "0000060000000000f1f4ede11c7c6a01", "00000600eb35fd034ef338be917a796d",
+        row("calculated decimal of 28 digits", {"0000060000000000f1f4ede11c7c6a01"}, {"00000600eb35fd034ef338be917a796d"},
             1, "DecimalTest", 4, "text '1234567890123456789012.345678'");
         // Len([LastFirst]) of row 1 behind a head that is none: left empty and named.
-        row("calculated value of no known form", "00000000000000000000000000000000040000000c000000",
-            "01000000000000000000000000000000040000000c000000", 1, "LastFirstLen", 1, "null NULL",
+        row("calculated value of no known form", {"00000000000000000000000000000000040000000c000000"},
+            {"01000000000000000000000000000000040000000c000000"}, 1, "LastFirstLen", 1, "null NULL",
             {"die Werte der berechneten Spalte Table1.LastFirstLen in 1 Datensatz"});
+        // [Salary]/12 made a date: its result type (a property of one byte, 5 after the
+        // expression in each copy of the table's properties) becomes 8 and its values days.
+        const QByteArrayList date{"5b00530061006c006100720079005d002f0031003200090001022100010005",
+                                  "0800000055a8ab3100000000", "08000000bffcffffffffffff", "080000008545010000000000"};
+        const QByteArrayList days{"5b00530061006c006100720079005d002f0031003200090001022100010008",
+                                  "0800000000000000b02de640", "080000000000000000c05bc0", "0800000000000000c0d5e140"};
+        row("calculated date", date, days, 13, "MonthlySalary", 1, "text '2024-05-09 12:00:00'");
+        row("calculated date before 1899", date, days, 13, "MonthlySalary", 2, "text '1899-09-10'");
+        row("calculated date zero", date, days, 13, "MonthlySalary", 3, "text '1899-12-30'");
+        row("calculated date whole", date, days, 13, "MonthlySalary", 4, "text '2000-01-01'");
     }
     void exactNumbers()
     {
-        QFETCH(QByteArray, from);
-        QFETCH(QByteArray, to);
+        QFETCH(QByteArrayList, from);
+        QFETCH(QByteArrayList, to);
         QFETCH(int, places);
         QFETCH(QString, column);
         QFETCH(int, id);
@@ -440,9 +451,10 @@ private slots:
         QFETCH(QStringList, leftOut);
         klang::test::TestEnvironment env;
         QByteArray bytes = testFile(QStringLiteral("calc-ace2010.accdb"));
-        if (!from.isEmpty()) {
-            QCOMPARE(bytes.count(QByteArray::fromHex(from)), places);
-            bytes.replace(QByteArray::fromHex(from), QByteArray::fromHex(to));
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            const QByteArray stored = QByteArray::fromHex(from[i]);
+            QCOMPARE(bytes.count(stored), i == 0 ? places : 1);
+            bytes.replace(stored, QByteArray::fromHex(to[i]));
         }
         const QString source = env.root() + QStringLiteral("/Zahlen.accdb");
         const JetImportResult r = convertBytes(source, bytes);
