@@ -274,11 +274,15 @@ void JetImportProcess::processEnded(bool crashed, int exitCode)
 
 void JetImportProcess::failedToStart()
 {
-    if (m_running && m_process->state() == QProcess::NotRunning)
-        finish(DbError{errors::kGeneral,
-                       QStringLiteral("Das Programm '%1', das die Umwandlung ausführt, kann nicht gestartet werden "
-                                      "(%2). Es wurde keine neue Datei angelegt.")
-                           .arg(helperProgram(), m_process->errorString())});
+    if (!m_running || m_process->state() != QProcess::NotRunning)
+        return;
+    const QFileInfo helper(helperProgram());
+    const QString why = !helper.exists()         ? QStringLiteral("es fehlt")
+                        : !helper.isExecutable() ? QStringLiteral("es ist nicht ausführbar")
+                                                 : m_process->errorString();
+    finish(DbError{errors::kGeneral, QStringLiteral("Das Programm '%1', das die Umwandlung ausführt, kann nicht gestartet "
+                                                    "werden (%2). Es wurde keine neue Datei angelegt.")
+                                         .arg(helper.filePath(), why)});
 }
 
 void JetImportProcess::finish(const DbError& error)

@@ -843,7 +843,7 @@ private slots:
         QTest::newRow("writes, reports no end")
             << QByteArray("printf 'progress\t1\t1\t0\t5\tT\ntable\t5\tT\n'; printf x > \"$2\"") << "brach ab" << 1
             << true;
-        QTest::newRow("missing") << QByteArray("-") << "kann nicht gestartet werden" << 0 << false;
+        QTest::newRow("missing") << QByteArray("-") << "kann nicht gestartet werden (es fehlt)" << 0 << false;
         // What the system says when it cannot run a program (a library missing).
         QTest::newRow("cannot run")
             << QByteArray("echo 'klang-jetimport: error while loading shared libraries: libmdb.so.3' >&2; exit 127")
