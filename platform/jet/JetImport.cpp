@@ -648,9 +648,9 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
         for (guint c = 0; c < columns->len; ++c)
             if (const qint64 n = copy.unreadableCalculated(c))
                 result.leftOut << QStringLiteral("die Werte der berechneten Spalte %1.%2 in %3 %4")
-                                      .arg(name, QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name))
-                                      .arg(n)
-                                      .arg(n == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätzen"));
+                                      .arg(name, QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name),
+                                           QString::number(n),
+                                           n == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätzen"));
         if (copy.packedAttachments() > 0)
             result.notes << QStringLiteral("Tabelle %1: %2 Anlagen ließen sich nicht entpacken und stehen so in der "
                                            "Spalte %3, wie Access sie speichert")
