@@ -46,12 +46,18 @@ QString zielListe()
     return klang::programmPfad() + QStringLiteral(".jet-umwandlungsziele");
 }
 
+constexpr int kMaxZiele = 32; // the newest are kept
+
 QStringList gemerkteZiele()
 {
     QFile liste(zielListe());
     if (!liste.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(liste.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList ziele;
+    for (const QString& zeile : QString::fromUtf8(liste.read(64 * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(zeile) && !ziele.contains(zeile))
+            ziele << zeile;
+    return ziele.mid(qMax<qsizetype>(0, ziele.size() - kMaxZiele));
 }
 
 void zieleMerken(const QStringList& ziele)
