@@ -207,6 +207,13 @@ QString decimalText(bool negative, const quint32 (&words)[4], int scale)
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+QString extendedDateText(const unsigned char* p, size_t n)
+{
+    // Access ends the text with a NUL, which is no part of it.
+    const auto* text = reinterpret_cast<const char*>(p);
+    return QString::fromLatin1(text, qsizetype(::strnlen(text, n))).trimmed();
+}
+
 std::optional<QVariant> calculatedValue(int resultType, const unsigned char* p, size_t n)
 {
     if (n < kCalculatedHead || std::any_of(p, p + 16, [](unsigned char b) { return b != 0; }))
@@ -353,11 +360,8 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
         return need(8)
                && sqlite3_bind_int64(stmt, param, qint64(quint64(le32(p)) | quint64(le32(p + 4)) << 32))
                       == SQLITE_OK;
-    case kExtendedDateTime: { // ASCII digits; kept as they read, the report names the column
-        // Access ends the text with a NUL, which is no part of it.
-        const auto* text = reinterpret_cast<const char*>(p);
-        return bindVariant(stmt, param, QString::fromLatin1(text, qsizetype(::strnlen(text, size_t(len)))).trimmed());
-    }
+    case kExtendedDateTime: // ASCII digits; kept as they read, the report names the column
+        return bindVariant(stmt, param, extendedDateText(p, size_t(len)));
     case MDB_FLOAT: {
         if (!need(4))
             return false;

@@ -30,6 +30,9 @@ const char* sqliteType(int jetType);
 // first) with `scale` digits after the point, every digit kept.
 QString decimalText(bool negative, const quint32 (&words)[4], int scale);
 
+// A "Date/Time Extended" value's text: its ASCII digits up to the NUL Access ends it with.
+QString extendedDateText(const unsigned char* p, size_t n);
+
 // A calculated column's value as Access stores it: 16 zero bytes, the value's length (32 bits),
 // the value in the column's result type, then padding. Yes/No is one byte (non-zero: Yes),
 // Decimal the 16 bytes of a variant's decimal (scale, sign, 96-bit magnitude), text Jet 4

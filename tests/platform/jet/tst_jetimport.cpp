@@ -544,6 +544,25 @@ private slots:
         }
     }
 
+    // A "Date/Time Extended" value as Access stores it: the text ends before its NUL, so a
+    // WHERE on the text finds it.
+    void extendedDates_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ended by NUL") << QByteArray("0000000000738:0000000000000\0", 29)
+                                      << "0000000000738:0000000000000";
+        QTest::newRow("NUL and padding") << QByteArray("2024\0\0 x", 9) << "2024";
+        QTest::newRow("no NUL") << QByteArray("2024 ") << "2024";
+    }
+    void extendedDates()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        QCOMPARE(extendedDateText(reinterpret_cast<const unsigned char*>(stored.constData()), size_t(stored.size())),
+                 text);
+    }
+
     // A calculated value's bytes in every type a calculation yields; what does not have the
     // form of one reads as nothing, so the column is named instead of copied wrong.
     void calculatedTypes_data()
