@@ -266,27 +266,115 @@ QString shortPathName(const QString& path)
     return info.exists() ? path : QString();
 }
 
-bool openDocument(const QString& pathOrUrl)
+namespace {
+
+// Files the desktop would run or install rather than show: programs, scripts, launchers,
+// shortcuts and installers, Windows ones among them (wine, Java Web Start, a browser or a
+// software centre would take them). What the desktop does with them is out of our hands.
+bool runsOrInstalls(const QFileInfo& file)
 {
+    if (!file.isFile())
+        return false;
+    if (file.permissions() & (QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther | QFile::ExeOwner))
+        return true;
+    static const QStringList suffixes{
+        QStringLiteral("exe"),        QStringLiteral("com"),         QStringLiteral("scr"),      QStringLiteral("pif"),
+        QStringLiteral("cpl"),        QStringLiteral("msi"),         QStringLiteral("msp"),      QStringLiteral("msix"),
+        QStringLiteral("appx"),       QStringLiteral("bat"),         QStringLiteral("cmd"),      QStringLiteral("vbs"),
+        QStringLiteral("vbe"),        QStringLiteral("jse"),         QStringLiteral("wsf"),      QStringLiteral("wsh"),
+        QStringLiteral("hta"),        QStringLiteral("ps1"),         QStringLiteral("psm1"),     QStringLiteral("reg"),
+        QStringLiteral("lnk"),        QStringLiteral("url"),         QStringLiteral("appref-ms"), QStringLiteral("application"),
+        QStringLiteral("msc"),        QStringLiteral("inf"),         QStringLiteral("chm"),      QStringLiteral("xpi"),
+        QStringLiteral("jnlp"),       QStringLiteral("jar"),         QStringLiteral("flatpak"),  QStringLiteral("flatpakref"),
+        QStringLiteral("flatpakrepo"), QStringLiteral("snap"),       QStringLiteral("deb"),      QStringLiteral("rpm"),
+        QStringLiteral("appimage"),   QStringLiteral("desktop"),     QStringLiteral("sh"),       QStringLiteral("bash"),
+        QStringLiteral("csh"),        QStringLiteral("run")};
+    if (suffixes.contains(file.suffix(), Qt::CaseInsensitive))
+        return true;
+    // By type, from the name and, where the name says nothing or misleads, from the content.
+    static const char* const types[] = {
+        "application/x-desktop", "application/x-executable", "application/x-sharedlib", "application/x-shellscript",
+        "application/x-ms-dos-executable", "application/x-msdownload", "application/x-ms-ne-executable",
+        "application/vnd.microsoft.portable-executable", "application/x-msi", "application/x-ms-shortcut",
+        "application/x-mswinurl", "application/x-ms-application", "application/vnd.ms-htmlhelp",
+        "application/x-xpinstall", "application/x-bat", "text/vbscript", "text/x-ms-regedit",
+        "application/x-java-archive", "application/x-java-jnlp-file", "application/vnd.flatpak",
+        "application/vnd.flatpak.ref", "application/vnd.flatpak.repo", "application/vnd.snap",
+        "application/vnd.debian.binary-package", "application/x-rpm", "application/x-source-rpm",
+        "application/vnd.appimage", "application/x-iso9660-appimage"};
+    const QMimeDatabase db;
+    for (const QMimeType& type : {db.mimeTypeForFile(file, QMimeDatabase::MatchExtension),
+                                  db.mimeTypeForFile(file, QMimeDatabase::MatchContent)})
+        for (const char* name : types)
+            if (type.inherits(QLatin1String(name)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+QString refusalForDesktop(const QString& path)
+{
+    const QFileInfo file(path);
+    // A link is judged by its own name and by its target's: the desktop may read either.
+    bool refused = runsOrInstalls(file);
+    if (!refused && file.isSymLink())
+        refused = runsOrInstalls(QFileInfo(file.canonicalFilePath()));
+    if (!refused)
+        return {};
+    return QStringLiteral("Diese Datei wird nicht geöffnet:\r\n\r\n") + path
+           + QStringLiteral("\r\n\r\nProgramme, Skripte, Starter und Installationspakete werden nicht geöffnet.");
+}
+
+QString localFileOfUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return {};
+    if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return {};
+    QUrl local(url);
+    local.setHost(QString());
+    return local.toLocalFile();
+}
+
+bool openDocument(const QString& pathOrUrl, QString* refusal)
+{
+    if (refusal)
+        refusal->clear();
     if (pathOrUrl.trimmed().isEmpty())
         return false;
     if (QFileInfo::exists(pathOrUrl))
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath()));
+        return openUrl(QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath()), refusal);
     if (looksLikeUrl(pathOrUrl))
-        return QDesktopServices::openUrl(QUrl(pathOrUrl));
+        return openUrl(QUrl(pathOrUrl), refusal);
     if (pathOrUrl.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        return QDesktopServices::openUrl(QUrl(QLatin1String("http://") + pathOrUrl));
+        return openUrl(QUrl(QLatin1String("http://") + pathOrUrl), refusal);
     return false; // neither an existing file nor an address
 }
 
-bool openUrl(const QUrl& url)
+bool openUrl(const QUrl& url, QString* refusal)
 {
+    if (refusal)
+        refusal->clear();
     if (!url.isValid())
         return false;
-    if (QDesktopServices::openUrl(url))
+    QUrl target = url;
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
+        const QString path = localFileOfUrl(url);
+        if (path.isEmpty())
+            return false; // a file on another machine is not ours to judge
+        const QString why = refusalForDesktop(path);
+        if (!why.isEmpty()) {
+            if (refusal)
+                *refusal = why;
+            return false;
+        }
+        target = QUrl::fromLocalFile(path);
+    }
+    if (QDesktopServices::openUrl(target))
         return true;
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    return !opener.isEmpty() && QProcess::startDetached(opener, {QString::fromUtf8(url.toEncoded())});
+    return !opener.isEmpty() && QProcess::startDetached(opener, {QString::fromUtf8(target.toEncoded())});
 }
 
 bool startProgram(const QString& program, const QStringList& arguments, QString* error)

@@ -23,13 +23,25 @@ bool isAdmin();
 // Linux has no short path names: the path itself when it exists, "" otherwise.
 QString shortPathName(const QString& path);
 
+// Why the desktop is not handed a local file, in German: the desktop would run or install it
+// rather than show it (an execute bit, a launcher, a program, script, installer or shortcut
+// package, Windows ones included, by name or by content, of a link and of its target). ""
+// when it may be shown; a folder or a missing file is nothing the desktop would run.
+QString refusalForDesktop(const QString& path);
+
+// The local file a "file:" address names; "localhost" counts as no host. "" for another
+// host or another scheme.
+QString localFileOfUrl(const QUrl& url);
+
 // Opens a document, folder, mail address or URL with the desktop's default application.
-bool openDocument(const QString& pathOrUrl);
+// Every local file goes through refusalForDesktop first; *refusal then says why (German).
+bool openDocument(const QString& pathOrUrl, QString* refusal = nullptr);
 
 // Hands a URL to the desktop: through Qt's desktop services, and where the platform has none
 // (a session without a desktop integration), to the desktop's opener `xdg-open` found on the
-// search path, the URL as its one argument. False when neither took it.
-bool openUrl(const QUrl& url);
+// search path, the URL as its one argument. False when neither took it. A local file goes
+// through refusalForDesktop first; *refusal then says why (German).
+bool openUrl(const QUrl& url, QString* refusal = nullptr);
 
 // Starts a program detached, with separate arguments (never through a shell).
 // A program name without a folder is looked up in PATH. On failure *error holds a German

@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
@@ -308,23 +307,33 @@ void Ausgabebox::mnuReadMe_Click()
     }
     // The desktop's opener starts on its own and says nothing when it finds no program, so
     // the association is looked up first.
-    if (klang::associatedProgram(datei).isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
-        kit::Fehlermeldung(this, titel, QStringLiteral("Für die Datei ist kein Programm eingerichtet: ") + datei, 31);
+    QString verweigert;
+    if (klang::associatedProgram(datei).isEmpty() || !klang::openUrl(QUrl::fromLocalFile(datei), &verweigert)) {
+        if (!verweigert.isEmpty())
+            kit::MsgFenn(this, verweigert, 3, 0, titel, 1, kit::WarningBackColor, kit::DialogForeColor);
+        else
+            kit::Fehlermeldung(this, titel, QStringLiteral("Für die Datei ist kein Programm eingerichtet: ") + datei, 31);
+    }
 }
 
 void Ausgabebox::MenuVerzeichnis_Click()
 {
     const QString ordner = TextMusikpfad->text().isEmpty() ? ProgrammPfad : TextMusikpfad->text();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ordner)))
-        kit::Fehlermeldung(this, QStringLiteral("Ausgabebox_MenuVerzeichnis_Click"),
-                           QStringLiteral("Der Ordner konnte nicht angezeigt werden: ") + ordner, 5);
+    const QString titel = QStringLiteral("Ausgabebox_MenuVerzeichnis_Click");
+    QString verweigert;
+    if (klang::openUrl(QUrl::fromLocalFile(ordner), &verweigert))
+        return;
+    if (!verweigert.isEmpty()) // the field names a program or installer, not a folder
+        kit::MsgFenn(this, verweigert, 3, 0, titel, 1, kit::WarningBackColor, kit::DialogForeColor);
+    else
+        kit::Fehlermeldung(this, titel, QStringLiteral("Der Ordner konnte nicht angezeigt werden: ") + ordner, 5);
 }
 
 // --- web pages and links -------------------------------------------------------------------
 
 void Ausgabebox::dienstSeiteOeffnen(const QString& adresse)
 {
-    QDesktopServices::openUrl(QUrl(adresse)); // a failed open says nothing
+    klang::openUrl(QUrl(adresse)); // a failed open says nothing
 }
 
 void Ausgabebox::mnuFAQ_Click() { dienstSeiteOeffnen(weblinks::faqSeite()); }
@@ -360,7 +369,7 @@ void Ausgabebox::Bez_Click(int index)
     const QString suchtext =
         weblinks::shopSuchtext(index, TextBand->text(), TextLPTitel->text(), TextBestellNr->text());
     if (!suchtext.isEmpty())
-        QDesktopServices::openUrl(QUrl(weblinks::shopAdresse(suchtext), QUrl::TolerantMode));
+        klang::openUrl(QUrl(weblinks::shopAdresse(suchtext), QUrl::TolerantMode));
 }
 
 QString Ausgabebox::markierterText() const

@@ -104,7 +104,14 @@ void WiedergabeOberflaeche::setPictureHeight(int twips)
 
 void WiedergabeOberflaeche::cmdPlayAsso(const QString& path)
 {
-    // The program the desktop's MIME defaults name for the file, started with the file.
+    // The program the desktop's MIME defaults name for the file, started with the file; the
+    // music folder may hold programs and installers too, and those are never handed on.
+    const QString verweigert = klang::refusalForDesktop(path);
+    if (!verweigert.isEmpty()) {
+        kit::MsgFenn(m_fenster, verweigert, 3, 0, QStringLiteral("Ausgabebox_cmdPlayAsso_Click"), 1,
+                     kit::WarningBackColor, kit::DialogForeColor);
+        return;
+    }
     const QString programm = klang::associatedProgram(path);
     if (programm.isEmpty()) {
         kit::MsgFenn(m_fenster,

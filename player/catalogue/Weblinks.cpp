@@ -1,7 +1,8 @@
 #include "Weblinks.h"
 
+#include "platform/shell/Shell.h"
+
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -65,7 +66,7 @@ LinkArt linkArt(const QString& text)
 
 QString dateiPfad(const QString& text)
 {
-    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(text).toLocalFile() : text;
+    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? klang::localFileOfUrl(QUrl(text)) : text;
 }
 
 QString mailLink(const QString& adresse)
@@ -81,46 +82,6 @@ bool hatSchema(const QString& text)
 {
     static const QRegularExpression schema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return schema.match(text).hasMatch() && !text.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
-}
-
-// Files the desktop would run or install rather than show: programs, scripts, launchers and
-// installers, Windows ones among them (wine, Java Web Start or a software centre would take
-// them). What the desktop does with them is out of our hands, so they are not handed over.
-bool ausfuehrbar(const QFileInfo& datei)
-{
-    if (!datei.isFile())
-        return false;
-    if (datei.permissions() & (QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther | QFile::ExeOwner))
-        return true;
-    static const QStringList endungen{
-        QStringLiteral("exe"),        QStringLiteral("com"),         QStringLiteral("scr"),      QStringLiteral("pif"),
-        QStringLiteral("cpl"),        QStringLiteral("msi"),         QStringLiteral("msp"),      QStringLiteral("msix"),
-        QStringLiteral("appx"),       QStringLiteral("bat"),         QStringLiteral("cmd"),      QStringLiteral("vbs"),
-        QStringLiteral("vbe"),        QStringLiteral("jse"),         QStringLiteral("wsf"),      QStringLiteral("wsh"),
-        QStringLiteral("hta"),        QStringLiteral("ps1"),         QStringLiteral("psm1"),     QStringLiteral("reg"),
-        QStringLiteral("lnk"),        QStringLiteral("jnlp"),        QStringLiteral("jar"),      QStringLiteral("flatpak"),
-        QStringLiteral("flatpakref"), QStringLiteral("flatpakrepo"), QStringLiteral("snap"),     QStringLiteral("deb"),
-        QStringLiteral("rpm"),        QStringLiteral("appimage"),    QStringLiteral("desktop"),  QStringLiteral("sh"),
-        QStringLiteral("bash"),       QStringLiteral("csh"),         QStringLiteral("run")};
-    if (endungen.contains(datei.suffix(), Qt::CaseInsensitive))
-        return true;
-    // By type, from the name and, where the name says nothing or misleads, from the content.
-    static const char* const arten[] = {
-        "application/x-desktop", "application/x-executable", "application/x-sharedlib", "application/x-shellscript",
-        "application/x-ms-dos-executable", "application/x-msdownload", "application/x-ms-ne-executable",
-        "application/vnd.microsoft.portable-executable", "application/x-msi", "application/x-ms-shortcut",
-        "application/x-bat", "text/vbscript", "text/x-ms-regedit", "application/x-java-archive",
-        "application/x-java-jnlp-file", "application/vnd.flatpak", "application/vnd.flatpak.ref",
-        "application/vnd.flatpak.repo", "application/vnd.snap", "application/vnd.debian.binary-package",
-        "application/x-rpm", "application/x-source-rpm", "application/vnd.appimage",
-        "application/x-iso9660-appimage"};
-    const QMimeDatabase db;
-    for (const QMimeType& art : {db.mimeTypeForFile(datei, QMimeDatabase::MatchExtension),
-                                 db.mimeTypeForFile(datei, QMimeDatabase::MatchContent)})
-        for (const char* name : arten)
-            if (art.inherits(QLatin1String(name)))
-                return true;
-    return false;
 }
 
 // A mail address keeps only its address and subject: parameters such as "attach" would let a
@@ -156,14 +117,13 @@ QUrl sichererLink(const QString& antwort, QString* grund)
     if (text.isEmpty())
         return ablehnen(QStringLiteral("Es wurde kein Link angegeben."));
     if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QString pfad = text.startsWith(QLatin1Char('/')) ? text : QUrl(text).toLocalFile();
+        const QString pfad = dateiPfad(text);
         const QFileInfo datei(pfad);
         if (pfad.isEmpty() || !datei.exists())
             return ablehnen(QStringLiteral("Die Datei ist nicht vorhanden:\r\n\r\n") + text);
-        if (ausfuehrbar(datei))
-            return ablehnen(QStringLiteral("Diese Datei wird nicht geöffnet:\r\n\r\n") + text
-                            + QStringLiteral("\r\n\r\nProgramme, Skripte, Starter und Installationspakete "
-                                             "werden nicht geöffnet."));
+        const QString verweigert = klang::refusalForDesktop(pfad);
+        if (!verweigert.isEmpty())
+            return ablehnen(verweigert);
         return QUrl::fromLocalFile(datei.absoluteFilePath());
     }
     // A text with a scheme is taken as it stands; only a text without one is completed.

@@ -70,8 +70,14 @@ bool EbookListe::imgEbookPlay_Click()
     const QString datei = cboEbook->currentText();
     if (datei.isEmpty())
         return false;
-    // No association, or the file is itself a program (which is never run from this list),
-    // or the file is gone: the user learns that nothing could open it.
+    // A program, script, launcher or installer is never handed on from this list.
+    const QString verweigert = klang::refusalForDesktop(datei);
+    if (!verweigert.isEmpty()) {
+        kit::MsgFenn(window(), verweigert, 3, 0, QStringLiteral("Buchbox_imgEbookPlay_Click"), 1,
+                     kit::WarningBackColor, kit::DialogForeColor);
+        return false;
+    }
+    // No association, or the file is gone: the user learns that nothing could open it.
     const QString prog = QFileInfo(datei).isFile() ? m_zuordnung(datei) : QString();
     if (!prog.isEmpty() && m_starter(prog, datei))
         return true;

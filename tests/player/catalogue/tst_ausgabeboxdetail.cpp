@@ -16,15 +16,18 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/shell/Paths.h"
 #include "tests/support/CatalogueGenerator.h"
+#include "tests/support/Schreibtisch.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavWriter.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -277,6 +280,74 @@ private slots:
         zeileWaehlen(*w, QStringLiteral("Z"));
         klicken(w->ebookListe()->imgEbookPlay);
         QCOMPARE(gestartet, m_ordner + QStringLiteral("eBook/Heft.txt"));
+    }
+
+    // Every way a file of a record reaches the desktop (the eBook list's button, "Abspielen"
+    // over the track list, the link command, the folder command) opens a document and a
+    // sound and refuses programs and installers, saying so in German.
+    void desktopNimmtKeineProgramme_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<bool>("geoeffnet");
+        for (const char* weg : {"eBook", "Abspielen", "Link", "Verzeichnis"}) {
+            for (const char* datei : {"setup.msi", "run.bat", "x.exe", "start.desktop", "Lesezeichen.url"})
+                QTest::addRow("%s, %s", weg, datei) << weg << datei << false;
+            QTest::addRow("%s, Heft.pdf", weg) << weg << "Heft.pdf" << true;
+            QTest::addRow("%s, Lied.wav", weg) << weg << "Lied.wav" << true;
+        }
+    }
+    void desktopNimmtKeineProgramme()
+    {
+        QFETCH(QString, weg);
+        QFETCH(QString, datei);
+        QFETCH(bool, geoeffnet);
+        const QString ordner = weg == QLatin1String("eBook") ? m_ordner + QStringLiteral("eBook/") : m_musik;
+        const QString pfad = ordner + datei;
+        if (datei.endsWith(QLatin1String(".wav"))) {
+            QVERIFY(klang::test::writeWav(pfad));
+        } else {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(datei.endsWith(QLatin1String(".pdf")) ? "%PDF-1.4\n" : "x\r\n");
+        }
+        klang::test::Schreibtisch desktop(m_env->path(QStringLiteral("desktop")));
+        QVERIFY(desktop.programmFuer({pfad}));
+        auto w = starten();
+        zeileWaehlen(*w, QStringLiteral("Z"));
+        kit::testhook::clear();
+        if (weg == QLatin1String("eBook")) {
+            w->ebookListe()->eBookListe(datei + QStringLiteral("°"));
+            QCOMPARE(w->ebookListe()->cboEbook->currentText(), pfad);
+            klicken(w->ebookListe()->imgEbookPlay);
+        } else if (weg == QLatin1String("Abspielen")) {
+            const auto treffer = w->filTrack->findItems(datei, Qt::MatchExactly);
+            QCOMPARE(treffer.size(), 1);
+            w->spieler().setAktuellerTrack(w->filTrack->row(treffer.first()));
+            klicken(w->cmdPlayAsso);
+        } else if (weg == QLatin1String("Link")) {
+            w->txtSuchen->setText(pfad);
+            w->txtSuchen->selectAll();
+            w->LetzterFokus = QStringLiteral("txtSuchen");
+            kit::testhook::queueAnswer(pfad); // "Diese Datei öffnen?" answered as offered
+            w->findChild<QAction*>(QStringLiteral("mnuWeblink"))->trigger();
+        } else {
+            w->TextMusikpfad->setText(pfad);
+            w->findChild<QAction*>(QStringLiteral("MenuVerzeichnis"))->trigger();
+        }
+        const auto meldungen = kit::testhook::calls();
+        if (!geoeffnet) {
+            QVERIFY(desktop.adressen().isEmpty());
+            QVERIFY(!meldungen.isEmpty());
+            QVERIFY2(meldungen.last().prompt.startsWith(QStringLiteral("Diese Datei wird nicht geöffnet:")),
+                     qPrintable(meldungen.last().prompt));
+            QVERIFY(meldungen.last().prompt.contains(QStringLiteral("Installationspakete werden nicht geöffnet")));
+            QCOMPARE(desktop.gestartetMit(), QString());
+        } else if (weg == QLatin1String("Abspielen")) {
+            QTRY_COMPARE(desktop.gestartetMit(), pfad);
+        } else {
+            QCOMPARE(desktop.adressen(), QList<QUrl>{QUrl::fromLocalFile(pfad)});
+        }
     }
 
     // A record star sets the rating; it is stored when the row is left and after a restart.

@@ -240,7 +240,11 @@ private slots:
                                                     << false;
         // Windows programs and installers: wine, Java Web Start or a software centre would take them.
         for (const char* name : {"setup.msi", "start.BAT", "start.cmd", "makro.vbs", "skript.ps1", "verknuepfung.lnk",
-                                 "start.jnlp", "app.flatpakref", "paket.deb", "paket.rpm", "app.AppImage", "setup.exe"})
+                                 "start.jnlp", "app.flatpakref", "paket.deb", "paket.rpm", "app.AppImage", "setup.exe",
+                                 // shortcuts, click-once and console files, setup scripts, help
+                                 // files that run scripts, browser extensions
+                                 "seite.url", "app.appref-ms", "app.application", "konsole.msc", "treiber.inf",
+                                 "hilfe.chm", "erweiterung.xpi", "run.bat"})
             QTest::newRow(name) << name << QByteArray("x") << 0644 << false;
         // By content where the name says nothing or misleads.
         QTest::newRow("windows program, no suffix") << "setup" << QByteArray("MZ\x90\0\3\0\0\0", 8) << 0644 << false;
@@ -256,12 +260,19 @@ private slots:
         QFETCH(bool, erlaubt);
         const QString pfad = m_env->path(QStringLiteral("dateien")) + QLatin1Char('/') + name;
         QVERIFY(dateiSchreiben(pfad, inhalt, rechte));
-        for (const QString& link : {pfad, QUrl::fromLocalFile(pfad).toString()}) {
+        // A path, a file link, and a file link naming this machine as "localhost".
+        for (const QString& link : {pfad, QUrl::fromLocalFile(pfad).toString(), QStringLiteral("file://localhost") + pfad}) {
             QString grund;
             const QUrl url = weblinks::sichererLink(link, &grund);
             QCOMPARE(url.isValid(), erlaubt);
             QCOMPARE(grund.isEmpty(), erlaubt);
+            if (erlaubt)
+                QCOMPARE(url, QUrl::fromLocalFile(pfad));
         }
+        // A link of a harmless name leading to the file is judged by the file as well.
+        const QString verweis = m_env->path(QStringLiteral("verweise")) + QStringLiteral("/Heft.txt");
+        QVERIFY(QFile::link(pfad, verweis));
+        QCOMPARE(weblinks::sichererLink(verweis).isValid(), erlaubt);
     }
 
     // The link command end to end: what reaches the desktop's opener on the search path for a
