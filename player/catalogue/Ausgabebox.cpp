@@ -267,6 +267,7 @@ void Ausgabebox::Form_Load(bool fensterZeigen)
         umwandlungGescheitert = jet.antwort == kit::JetAntwort::Abgebrochen;
     }
     DatenbankPfad = kit::OrdnerAusPfad(wahl.pfad);
+    detailOrdnerSetzen(); // the first record's pictures and eBooks lie beside this catalogue
     const QString gespeichert = option(QStringLiteral("ArchivPfad"));
     if (!gespeichert.isEmpty() && wahl.pfad != gespeichert) {
         // The stored catalogue has gone: said once, before the empty one takes its place.

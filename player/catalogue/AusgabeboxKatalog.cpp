@@ -284,8 +284,14 @@ void Ausgabebox::datenbankOeffnen(const QString& gewaehlt, const QString& gewaeh
     const QString vorher = panelText(1);
     imgStop_Click(); // the status "no play" must be true
     setPanelText(1, DatenbankWirdGeladen);
+    // The first record of the new catalogue is looked up beside it, never beside the old one.
+    const QString bisherigerOrdner = DatenbankPfad;
+    DatenbankPfad = kit::OrdnerAusPfad(pfad);
+    detailOrdnerSetzen();
     jet::DbError e;
     if (!m_katalog.wechseln(pfad, &e)) {
+        DatenbankPfad = bisherigerOrdner;
+        detailOrdnerSetzen();
         setPanelText(1, vorher);
         if (m_katalog.abgelehnt())
             kit::MsgFenn(this, e.description, 4, 0, QStringLiteral("Ausgabebox_mnuOeffnen_Click"), 1,
@@ -301,11 +307,7 @@ void Ausgabebox::datenbankOeffnen(const QString& gewaehlt, const QString& gewaeh
     setOption(QStringLiteral("ArchivPfad"), pfad);
     OrdnerMenuPfad(pfad);
     setPanelText(1, name);
-    DatenbankPfad = kit::OrdnerAusPfad(pfad);
     CoverAktualisieren();
-    // The first record was shown while the folder still named the previous catalogue: its
-    // pictures and eBooks are looked up again beside the new one.
-    detailDatensatz();
     m_player->setStilAusgeschlossen(false);
 }
 

@@ -10,6 +10,7 @@
 #include "player/catalogue/Felder.h"
 #include "kit/FormPlatzieren.h"
 #include "player/catalogue/Fensterlayout.h"
+#include "player/catalogue/detail/EbookListe.h"
 #include "player/catalogue/frmSpaltenAnordnen.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetFunctions.h"
@@ -779,6 +780,65 @@ private slots:
             w->mnuOeffnen_Click();
             QCOMPARE(w->cboBildpfad->count(), 0);
         }
+    }
+
+    // The record shown first counts its pictures and eBooks beside its own catalogue without a
+    // click: after the start, after opening another catalogue and after taking one from the
+    // recent list. Beside the catalogue open before lie more files of the same names; the new
+    // one's first record is never counted there, not even for a moment.
+    void ersterDatensatzZaehltSeineDateien_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::newRow("start") << "start";
+        QTest::newRow("open dialog") << "dialog";
+        QTest::newRow("recent list") << "zuletzt";
+    }
+    void ersterDatensatzZaehltSeineDateien()
+    {
+        QFETCH(QString, weg);
+        auto katalog = [&](const QString& name, const QStringList& bilder, const QStringList& buecher) {
+            const QString ordner = m_env->path(name) + QLatin1Char('/');
+            const QString datei = ordner + name + QStringLiteral(".mdb");
+            [&] {
+                QVERIFY(klang::test::writeEmptyCatalogue(datei));
+                QVERIFY(klang::test::insertCatalogueRecords(
+                    datei, {{{QStringLiteral("Band"), name},
+                             {QStringLiteral("BildPfad"), QStringLiteral("a.png°b.png°c.png°")},
+                             {QStringLiteral("eBook"), QStringLiteral("a.pdf°b.pdf°c.pdf°d.pdf°")}}}));
+                QVERIFY(QDir().mkpath(ordner + QStringLiteral("Bilder")) && QDir().mkpath(ordner + QStringLiteral("eBook")));
+                QImage bild(8, 8, QImage::Format_RGB32);
+                bild.fill(Qt::red);
+                for (const QString& b : bilder)
+                    QVERIFY(bild.save(ordner + QStringLiteral("Bilder/") + b));
+                for (const QString& e : buecher) {
+                    QFile f(ordner + QStringLiteral("eBook/") + e);
+                    QVERIFY(f.open(QIODevice::WriteOnly));
+                }
+            }();
+            return datei;
+        };
+        const QString alt = katalog(QStringLiteral("Alt"), {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")},
+                                    {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf"), QStringLiteral("d.pdf")});
+        const QString neu = katalog(QStringLiteral("Neu"), {QStringLiteral("a.png"), QStringLiteral("b.png")},
+                                    {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
+        setOption(QStringLiteral("ArchivPfad"), weg == QLatin1String("start") ? neu : alt);
+        setOption(QStringLiteral("Ordnerpfad0"), neu);
+        auto w = starten();
+        QStringList gezaehlt;
+        connect(w->ebookListe(), &klang::detail::EbookListe::beschriftungGeaendert, this,
+                [&gezaehlt](const QString& text) { gezaehlt << text; });
+        if (weg == QLatin1String("dialog")) {
+            w->dateiDialog = [&](const QString&) { return neu; };
+            w->mnuOeffnen_Click();
+        } else if (weg == QLatin1String("zuletzt")) {
+            QVERIFY(w->mnuOrdner[0]->isVisible());
+            w->mnuOrdner_Click(0);
+        }
+        QCOMPARE(w->TextBand->text(), QStringLiteral("Neu"));
+        QCOMPARE(w->chkBildpfad->text(), QStringLiteral("2 externe Cover"));
+        QCOMPARE(w->Bez[11]->text(), QStringLiteral("eBook u. Multimedia (3)"));
+        QCOMPARE(w->cboEbook->count(), 3);
+        QVERIFY2(!gezaehlt.contains(QStringLiteral("eBook u. Multimedia (4)")), qPrintable(gezaehlt.join(QLatin1Char('|'))));
     }
 
     // A recent entry whose file is gone offers its removal: Ja hides it, Nein keeps it.
