@@ -190,14 +190,20 @@ int ausgelasseneOrdner(const QString& ausgabe)
     const QRegularExpressionMatch m = siebenZip.match(ausgabe);
     if (m.hasMatch())
         return m.captured(1).toInt();
-    // zip names the file it cannot open after a colon; a folder it cannot list gets the
-    // system's reason alone.
-    static const QRegularExpression zip(QStringLiteral("^\\s*zip warning: ([^:\\n]+)$"),
-                                        QRegularExpression::MultilineOption);
+    // zip names the file it cannot open after a colon, and puts the system's reason alone on
+    // the line before ("zip warning: Permission denied"). A reason without such a file line
+    // after it is a folder that could not be listed.
+    static const QRegularExpression grund(QStringLiteral("^\\s*zip warning: ([^:]+)$"));
+    static const QRegularExpression datei(QStringLiteral("^\\s*zip warning: could not open for reading: "));
+    const QStringList zeilen = ausgabe.split(QLatin1Char('\n'));
     int ordner = 0;
-    for (auto it = zip.globalMatch(ausgabe); it.hasNext();) {
-        if (!it.next().captured(1).startsWith(QLatin1String("Not all files")))
-            ++ordner;
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QRegularExpressionMatch m = grund.match(zeilen.at(i));
+        if (!m.hasMatch() || m.captured(1).startsWith(QLatin1String("Not all files")))
+            continue;
+        if (i + 1 < zeilen.size() && datei.match(zeilen.at(i + 1)).hasMatch())
+            continue; // the reason of the file named next
+        ++ordner;
     }
     return ordner;
 }

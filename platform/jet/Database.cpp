@@ -129,6 +129,14 @@ DbError engineError(int code, const QString& engineText)
     QString text;
     switch (code & 0xFF) {
     case SQLITE_READONLY:
+        // A catalogue renamed, moved or deleted since it was opened is no write protection.
+        if (code == SQLITE_READONLY_DBMOVED) {
+            number = errors::kFileNotFound;
+            text = QStringLiteral("Die Datenbank ist nicht mehr vorhanden: sie wurde umbenannt, verschoben oder "
+                                  "gelöscht, seit sie geöffnet wurde; die Änderung kann nicht gespeichert werden. "
+                                  "Bitte die Datenbank neu öffnen.");
+            break;
+        }
         number = errors::kReadOnly;
         text = QStringLiteral("Die Datenbank ist schreibgeschützt; die Änderung kann nicht gespeichert werden.");
         break;

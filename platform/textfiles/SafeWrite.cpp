@@ -28,6 +28,22 @@ WriteResult failed(int errorNumber, QFileDevice::FileError error)
     return result;
 }
 
+// A refused write through a link names the link: "write-protected" would send the user
+// looking at a file that is not the one written (a link someone planted, say).
+WriteResult failedAt(const QString& path, int errorNumber, QFileDevice::FileError error)
+{
+    WriteResult result = failed(errorNumber, error);
+    const QFileInfo file(path);
+    const bool refused = errorNumber == EACCES || errorNumber == EPERM
+                         || (errorNumber == 0
+                             && (error == QFileDevice::OpenError || error == QFileDevice::PermissionsError));
+    if (refused && file.isSymLink())
+        result.reason = QStringLiteral("„%1“ ist eine Verknüpfung auf „%2“, und dorthin darf nicht geschrieben "
+                                       "werden. Bitte die Verknüpfung entfernen.")
+                            .arg(path, file.symLinkTarget());
+    return result;
+}
+
 } // namespace
 
 QString germanWriteReason(int errorNumber, QFileDevice::FileError error)
@@ -83,7 +99,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
 void AtomicFileWriter::fail(int errorNumber, QFileDevice::FileError error)
 {
     if (m_result.ok)
-        m_result = failed(errorNumber, error);
+        m_result = failedAt(m_path, errorNumber, error);
     if (m_file.isOpen())
         m_file.cancelWriting();
 }
@@ -142,7 +158,7 @@ WriteResult AtomicFileWriter::commit()
     }
     errno = 0;
     if (!m_file.commit())
-        m_result = failed(errno, m_file.error());
+        m_result = failedAt(m_path, errno, m_file.error());
     return m_result;
 }
 

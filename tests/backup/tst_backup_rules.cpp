@@ -72,6 +72,17 @@ void TestBackupRules::laufErgebnis_data()
         << "zip warning: could not open for reading: a.txt\nzip warning: Permission denied\n\n"
            "zip warning: Not all files were readable\n  files/entries read:  3 (2 bytes)  skipped:  1 (2 bytes)"
         << teil << 1 << 1;
+    // zip's own order: the system's reason first, then the file it belongs to.
+    QTest::newRow("zip one unreadable file") << "zip" << 18
+        << "  adding: src/b.txt\nzip warning: Permission denied\n\tzip warning: could not open for reading: src/b.txt\n"
+           "  adding: src/a.txt (stored 0%)\n\nzip warning: Not all files were readable\n"
+           "  files/entries read:  2 (2 bytes)  skipped:  1 (2 bytes)"
+        << teil << 1 << 0;
+    QTest::newRow("zip two unreadable files") << "zip" << 18
+        << "zip warning: Permission denied\n\tzip warning: could not open for reading: a\n"
+           "zip warning: Permission denied\n\tzip warning: could not open for reading: b\n"
+           "zip warning: Not all files were readable\n  files/entries read:  1 (2 bytes)  skipped:  2 (4 bytes)"
+        << teil << 2 << 0;
     QTest::newRow("zip nothing to do") << "zip" << 12 << "" << fehler << -1 << 0;
     QTest::newRow("rsync partial") << "/usr/bin/rsync" << 23 << "rsync: send_files failed" << teil << -1 << 0;
     QTest::newRow("rsync vanished") << "rsync" << 24 << "" << teil << -1 << 0;

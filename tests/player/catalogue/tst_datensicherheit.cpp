@@ -29,6 +29,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace klang::player;
 
 namespace {
@@ -219,6 +222,31 @@ private slots:
         QVERIFY(w->close());
         QCOMPARE(kit::testhook::calls().size(), 3);
         QCOMPARE(gespeichert(m_katalog, QStringLiteral("Beatles"), QStringLiteral("Info")), QStringLiteral("getippt"));
+    }
+
+    // The catalogue renamed or deleted while it is open: the edit is refused naming that
+    // cause, never a write protection, and the typed text stays.
+    void katalogVerschwundenBeimSpeichern_data()
+    {
+        QTest::addColumn<bool>("geloescht");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void katalogVerschwundenBeimSpeichern()
+    {
+        QFETCH(bool, geloescht);
+        setOption(QStringLiteral("ArchivPfad"), m_katalog);
+        auto w = starten();
+        zeile(w.get(), 1);
+        QVERIFY(geloescht ? QFile::remove(m_katalog) : QFile::rename(m_katalog, m_katalog + QStringLiteral(".alt")));
+        w->TextInfo->setText(QStringLiteral("getippt"));
+        zeile(w.get(), 3);
+        QCOMPARE(kit::testhook::calls().size(), 1);
+        const QString text = kit::testhook::calls().first().prompt;
+        QVERIFY2(text.contains(QStringLiteral("nicht mehr vorhanden")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("schreibgeschützt")), qPrintable(text));
+        QCOMPARE(w->TextInfo->text(), QStringLiteral("getippt"));
+        kit::testhook::queueAnswer(QStringLiteral("Ja")); // quitting gives the edit up
     }
 
     // Another player changes or deletes the record the user edits in the window: a deleted
@@ -466,38 +494,54 @@ private slots:
         QCOMPARE(gespeichert(m_katalog, QStringLiteral("Can"), QStringLiteral("InfoTab")), songs);
     }
 
-    // A settings file that cannot be written (read-only folder, full disk) is said once, in
-    // German; the program goes on and keeps the value for the session, the old file stays whole.
+    // A settings file that cannot be written (read-only folder, full disk, a link to a file
+    // root keeps to itself planted by the folder's owner while the program runs as root) is
+    // said once, in German, naming the cause; the program goes on and keeps the value for the
+    // session, the old file stays whole.
     void einstellungenNichtGespeichert_data()
     {
-        QTest::addColumn<bool>("voll");
+        QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("grund");
-        QTest::newRow("read-only folder") << false << QStringLiteral("schreibgeschützt");
-        QTest::newRow("full disk") << true << QStringLiteral("Der Datenträger ist voll.");
+        QTest::newRow("read-only folder") << "gesperrt" << QStringLiteral("schreibgeschützt");
+        QTest::newRow("full disk") << "voll" << QStringLiteral("Der Datenträger ist voll.");
+        QTest::newRow("planted link") << "link" << QStringLiteral("ist eine Verknüpfung auf");
     }
     void einstellungenNichtGespeichert()
     {
-        QFETCH(bool, voll);
+        QFETCH(QString, fall);
         QFETCH(QString, grund);
-        const QString ordner = QFileInfo(klang::settingsFilePath(QStringLiteral("KlangtruhePlayer"))).absolutePath();
+        if (fall == QLatin1String("link") && ::geteuid() != 0)
+            QSKIP("needs root and a second user");
+        const QString einstellungen = klang::settingsFilePath(QStringLiteral("KlangtruhePlayer"));
+        const QString ordner = QFileInfo(einstellungen).absolutePath();
         std::unique_ptr<klang::test::SmallFileSystem> platte;
-        if (voll) {
+        if (fall == QLatin1String("voll")) {
             platte = std::make_unique<klang::test::SmallFileSystem>(ordner);
             QVERIFY(platte->mounted());
         }
         setOption(QStringLiteral("ArchivPfad"), m_katalog);
         auto w = starten();
         QVERIFY(kit::testhook::calls().isEmpty());
-        QFile datei(klang::settingsFilePath(QStringLiteral("KlangtruhePlayer")));
+        QFile datei(einstellungen);
         QVERIFY(datei.open(QIODevice::ReadOnly));
         const QByteArray vorher = datei.readAll();
         datei.close();
         std::unique_ptr<klang::test::Unveraenderlich> sperre;
-        if (voll) {
+        if (fall == QLatin1String("voll")) {
             platte->fill();
-        } else {
+        } else if (fall == QLatin1String("gesperrt")) {
             sperre = std::make_unique<klang::test::Unveraenderlich>(ordner);
             QVERIFY(sperre->ok());
+        } else {
+            // The folder is the second user's, who can reach it; the file they leave there
+            // leads into root's own.
+            for (QString stufe = ordner; stufe.startsWith(m_env->root()); stufe = QFileInfo(stufe).absolutePath())
+                QVERIFY(::chmod(QFile::encodeName(stufe).constData(), 0755) == 0);
+            const QString geheim = m_env->path(QStringLiteral("geheim"));
+            QVERIFY(::chmod(QFile::encodeName(geheim).constData(), 0700) == 0);
+            QVERIFY(QFile::rename(einstellungen, geheim + QStringLiteral("/ini")));
+            QVERIFY(QFile::link(geheim + QStringLiteral("/ini"), einstellungen));
+            QCOMPARE(::chown(QFile::encodeName(ordner).constData(), 65534, 65534), 0);
         }
         w->chkTabelle->setChecked(true);
         w->chkTabelle->setChecked(false);
