@@ -141,13 +141,20 @@ QString frmUhrzeit::feldHinweis(int index, const QString& feld)
     const int wert = feld.trimmed().toInt(&zahl);
     const bool ziffern = feld.size() == 2 && feld.at(0).isDigit() && feld.at(1).isDigit();
     if (index == 0)
-        return zahl && ziffern && wert >= 0 && wert <= 23 ? QString() : QStringLiteral("Stunden 00-24");
-    return zahl && ziffern && wert >= 0 && wert <= 59 ? QString() : QStringLiteral("Minuten 00-60");
+        return zahl && ziffern && wert >= 0 && wert <= 23 ? QString() : QStringLiteral("Stunden 00-23");
+    return zahl && ziffern && wert >= 0 && wert <= 59 ? QString() : QStringLiteral("Minuten 00-59");
 }
 
 void frmUhrzeit::hinweisZeigen(const QString& text)
 {
     kit::MsgFenn(this, text, 3, 0, QStringLiteral("Eingabehinweis"), 1, HinweisFarbe, kit::DialogForeColor);
+}
+
+void frmUhrzeit::feldWiederWaehlen(int index)
+{
+    // The field the hint is about, its whole text selected: the next digits replace it.
+    Text1[index]->setFocus(Qt::OtherFocusReason);
+    Text1[index]->selectAll();
 }
 
 void frmUhrzeit::cmdOK_Click()
@@ -161,7 +168,7 @@ void frmUhrzeit::cmdOK_Click()
         const QString hinweis = feldHinweis(i, text.isEmpty() ? text : felder[i]);
         if (!hinweis.isEmpty()) {
             hinweisZeigen(hinweis);
-            Text1[i]->setFocus();
+            feldWiederWaehlen(i);
             return;
         }
     }
@@ -177,7 +184,11 @@ bool frmUhrzeit::eventFilter(QObject* watched, QEvent* event)
     if (index < 0)
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, Text1[index], [feld = Text1[index]] { feld->setSelection(0, 2); });
+        // After the field's own handling of the focus; a digit typed meanwhile is kept.
+        QTimer::singleShot(0, Text1[index], [feld = Text1[index], text = Text1[index]->text()] {
+            if (feld->text() == text)
+                feld->setSelection(0, 2);
+        });
     } else if (event->type() == QEvent::KeyPress) {
         const auto* taste = static_cast<QKeyEvent*>(event);
         if (taste->key() == Qt::Key_Escape) {
@@ -196,8 +207,10 @@ bool frmUhrzeit::eventFilter(QObject* watched, QEvent* event)
             });
         }
     } else if (event->type() == QEvent::FocusOut) {
+        // Not when the dialog itself moved the focus (back to a field after a hint): two wrong
+        // fields would otherwise send it to and fro.
         const auto grund = static_cast<QFocusEvent*>(event)->reason();
-        if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason)
+        if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason || grund == Qt::OtherFocusReason)
             return false;
         QTimer::singleShot(0, this, [this, index] {
             // No hint on the way out (Exit, Esc) or when the field got the focus back.
@@ -205,8 +218,10 @@ bool frmUhrzeit::eventFilter(QObject* watched, QEvent* event)
                 || QApplication::focusWidget() == Text1[index])
                 return;
             const QString hinweis = feldHinweis(index, feldAuffuellen(Text1[index]->text()));
-            if (!hinweis.isEmpty())
+            if (!hinweis.isEmpty()) {
                 hinweisZeigen(hinweis);
+                feldWiederWaehlen(index);
+            }
         });
     }
     return false;

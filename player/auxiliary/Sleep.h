@@ -80,6 +80,7 @@ protected:
 private:
     void cmdOK_Click();
     void hinweisZeigen(const QString& text);
+    void feldWiederWaehlen(int index);
 
     const SleepUhr& m_uhr;
     QString m_uhrzeit;

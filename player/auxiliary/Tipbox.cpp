@@ -93,7 +93,7 @@ bool Tipbox::Form_Load(bool tipsVomMenue, const QString& programmPfad)
         lblTipText->setText(QStringLiteral("Die Datei ") + TipDatei + QStringLiteral(" wurde nicht gefunden? \n\n")
                             + QStringLiteral("Textdatei mit dem Namen ") + TipDatei
                             + QStringLiteral(" unter Verwendung von NotePad mit 1 Tip pro Zeile erstellen. ")
-                            + QStringLiteral("Dann im selben Verzeichnis wie die Anwendung ablegen. "));
+                            + QStringLiteral("Dann im Programmordner ablegen:\n") + programmPfad);
     }
     return true;
 }

@@ -629,8 +629,8 @@ void Ausgabebox::cmdTextBig_Click()
     setTwTop(cmdTextBig, 3480);
     setTwTop(cmdTextSmall, 3480);
     setTwTop(Bez[3], 3480);
+    Bez[3]->setVisible(true);
     Bez[0]->setVisible(true);
-    Bez[1]->setVisible(true);
     Bez[7]->setVisible(true);
 }
 
@@ -642,8 +642,9 @@ void Ausgabebox::cmdTextSmall_Click()
     setTwTop(cmdTextSmall, 405);
     setTwTop(Bez[3], 405);
     Bez[0]->setVisible(false);
-    // The caption "Songs" takes the place of "Titel" on that line: both drawn would overlap.
-    Bez[1]->setVisible(false);
+    // On the title's line "Songs" would stand where "Titel" stands, as the title field's
+    // caption: the tall box goes without it and the title keeps its own.
+    Bez[3]->setVisible(false);
     Bez[7]->setVisible(false);
     TextSongs->raise();
     cmdTextBig->raise();

@@ -96,6 +96,8 @@ private slots:
         Tipbox box;
         QVERIFY(box.Form_Load(true, m_programm));
         QVERIFY(box.lblTipText->text().startsWith(QStringLiteral("Die Datei TipOfDay.ini wurde nicht gefunden? ")));
+        // It says where the file is read from: the program folder, not the program's own.
+        QVERIFY(box.lblTipText->text().endsWith(QStringLiteral("Programmordner ablegen:\n") + m_programm));
         QTest::mouseClick(box.cmdNextTip, Qt::LeftButton);
         QVERIFY(box.lblTipText->text().startsWith(QStringLiteral("Die Datei")));
     }

@@ -230,8 +230,12 @@ private slots:
                                  << "18:05";
         QTest::newRow("stunde verbessert") << QList<int>{'2', zurueck, '1', '3', '4', '5'} << 1 << "13:45";
         QTest::newRow("minute verbessert") << QList<int>{'1', '3', '4', zurueck, '5', '0'} << 1 << "13:50";
-        QTest::newRow("24") << QList<int>{'2', '4', '3', '0'} << 1 << "Stunden 00-24";
-        QTest::newRow("stunde geleert") << QList<int>{zurueck} << 2 << "Stunden 00-24";
+        QTest::newRow("24") << QList<int>{'2', '4', '3', '0'} << 1 << "Stunden 00-23";
+        QTest::newRow("stunde geleert") << QList<int>{zurueck} << 2 << "Stunden 00-23";
+        // After a hint the wrong field is chosen again, whole: the next digits replace it.
+        QTest::newRow("stunde nach hinweis ersetzt") << QList<int>{'3', '0', '1', '2', '4', '5'} << 1 << "12:45";
+        QTest::newRow("minute nach hinweis ersetzt") << QList<int>{'1', '2', '6', '1', '3', '0'} << 1 << "12:30";
+        QTest::newRow("60") << QList<int>{'1', '2', '6', '0'} << 1 << "Minuten 00-59";
     }
     void dialogNimmtWasDasteht()
     {

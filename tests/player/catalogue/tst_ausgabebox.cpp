@@ -988,17 +988,25 @@ private slots:
         QCOMPARE(w->TextSongs->y(), 660 / 15);
         QCOMPARE(w->TextSongs->height(), 4860 / 15);
         QVERIFY(w->Bez[0]->isHidden());
-        // The caption "Songs" is drawn over no other caption.
-        for (QLabel* l : w->Bez[3]->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(l == w->Bez[3] || l->isHidden() || !l->geometry().intersects(w->Bez[3]->geometry()),
+        // Every visible caption stands beside its own field: the title keeps "Titel", and no
+        // caption shares a line with a field it does not belong to.
+        QVERIFY(!w->Bez[1]->isHidden());
+        QCOMPARE(w->Bez[1]->text(), QStringLiteral("Titel"));
+        for (QLabel* l : w->Bez[3]->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (l->isHidden() || l == w->Bez[1])
+                continue;
+            QVERIFY2(!l->geometry().intersects(w->Bez[1]->geometry()), qPrintable(l->text()));
+            const QRect zeile(0, l->y(), w->TextLPTitel->x(), l->height());
+            QVERIFY2(!zeile.intersects(QRect(0, w->TextLPTitel->y(), w->TextLPTitel->x(), w->TextLPTitel->height())),
                      qPrintable(l->text()));
+        }
         QTest::mouseClick(w->cmdTextSmall, Qt::LeftButton);
         QCOMPARE(w->TextSongs->y(), 660 / 15);
         QTest::mouseClick(w->cmdTextBig, Qt::LeftButton);
         QCOMPARE(w->TextSongs->y(), 3735 / 15);
         QCOMPARE(w->cmdTextBig->y(), 3480 / 15);
         QVERIFY(!w->Bez[7]->isHidden());
-        QVERIFY(!w->Bez[1]->isHidden());
+        QVERIFY(!w->Bez[3]->isHidden());
     }
 
     // On a 1024 x 768 screen the first start shows every control whole: the window with its
