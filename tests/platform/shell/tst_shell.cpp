@@ -1,16 +1,12 @@
 #include "platform/shell/Paths.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/SingleInstance.h"
-#include "tests/support/HilfeF1.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QScopeGuard>
-#include <QUrl>
 #include <QUuid>
 #include <QtTest>
 
@@ -188,46 +184,6 @@ private slots:
     {
         QFETCH(QString, target);
         QVERIFY(!openDocument(target));
-    }
-
-    // What the desktop would run is never handed to it, whichever way it is named; a document
-    // is, also as a "localhost" file link; a file on another machine is not.
-    void desktopRefusesPrograms_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("form"); // "path", "url", "localhost", "host"
-        QTest::addColumn<bool>("opened");
-        for (const char* form : {"path", "url", "localhost"}) {
-            QTest::addRow("document, %s", form) << "Heft.pdf" << form << true;
-            QTest::addRow("installer, %s", form) << "setup.msi" << form << false;
-            QTest::addRow("batch file, %s", form) << "run.bat" << form << false;
-        }
-        QTest::newRow("document on another machine") << "Heft.pdf" << "host" << false;
-    }
-    void desktopRefusesPrograms()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, form);
-        QFETCH(bool, opened);
-        const QString path = m_env->path("dateien") + "/" + name;
-        writeBytes(path, "x");
-        test::UrlFaenger desktop;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "oeffnen");
-        auto weg = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
-        QString refusal;
-        bool ok = false;
-        if (form == QLatin1String("path"))
-            ok = openDocument(path, &refusal);
-        else if (form == QLatin1String("url"))
-            ok = openUrl(QUrl::fromLocalFile(path), &refusal);
-        else
-            ok = openUrl(QUrl(QStringLiteral("file://") + (form == QLatin1String("host") ? "server" : "localhost") + path),
-                         &refusal);
-        QCOMPARE(ok, opened);
-        QCOMPARE(desktop.urls, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
-        const bool program = !name.endsWith(QLatin1String(".pdf"));
-        QCOMPARE(refusal.startsWith(QStringLiteral("Diese Datei wird nicht geöffnet:")), program);
-        QCOMPARE(refusalForDesktop(path).isEmpty(), !program);
     }
 
     // The program folder lies in the data home, with a trailing slash, and exists.

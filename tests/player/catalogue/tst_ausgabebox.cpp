@@ -796,31 +796,26 @@ private slots:
     void ersterDatensatzZaehltSeineDateien()
     {
         QFETCH(QString, weg);
-        auto katalog = [&](const QString& name, const QStringList& bilder, const QStringList& buecher) {
-            const QString ordner = m_env->path(name) + QLatin1Char('/');
-            const QString datei = ordner + name + QStringLiteral(".mdb");
-            [&] {
-                QVERIFY(klang::test::writeEmptyCatalogue(datei));
-                QVERIFY(klang::test::insertCatalogueRecords(
-                    datei, {{{QStringLiteral("Band"), name},
-                             {QStringLiteral("BildPfad"), QStringLiteral("a.png°b.png°c.png°")},
-                             {QStringLiteral("eBook"), QStringLiteral("a.pdf°b.pdf°c.pdf°d.pdf°")}}}));
-                QVERIFY(QDir().mkpath(ordner + QStringLiteral("Bilder")) && QDir().mkpath(ordner + QStringLiteral("eBook")));
-                QImage bild(8, 8, QImage::Format_RGB32);
-                bild.fill(Qt::red);
-                for (const QString& b : bilder)
-                    QVERIFY(bild.save(ordner + QStringLiteral("Bilder/") + b));
-                for (const QString& e : buecher) {
-                    QFile f(ordner + QStringLiteral("eBook/") + e);
-                    QVERIFY(f.open(QIODevice::WriteOnly));
-                }
-            }();
-            return datei;
-        };
-        const QString alt = katalog(QStringLiteral("Alt"), {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")},
-                                    {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf"), QStringLiteral("d.pdf")});
-        const QString neu = katalog(QStringLiteral("Neu"), {QStringLiteral("a.png"), QStringLiteral("b.png")},
-                                    {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
+        // Both records name a.png to c.png and a.pdf to d.pdf; "Alt" has all of them, "Neu" two and three.
+        QString alt, neu;
+        for (const auto& [name, bilder, buecher] : {std::tuple{"Alt", 3, 4}, std::tuple{"Neu", 2, 3}}) {
+            const QString ordner = m_env->path(QLatin1String(name)) + QLatin1Char('/');
+            (name == QLatin1String("Alt") ? alt : neu) = ordner + QLatin1String(name) + QStringLiteral(".mdb");
+            QVERIFY(klang::test::writeEmptyCatalogue(ordner + QLatin1String(name) + QStringLiteral(".mdb")));
+            QVERIFY(klang::test::insertCatalogueRecords(
+                ordner + QLatin1String(name) + QStringLiteral(".mdb"),
+                {{{QStringLiteral("Band"), QLatin1String(name)}, {QStringLiteral("BildPfad"), QStringLiteral("a.png°b.png°c.png°")},
+                  {QStringLiteral("eBook"), QStringLiteral("a.pdf°b.pdf°c.pdf°d.pdf°")}}}));
+            QVERIFY(QDir().mkpath(ordner + QStringLiteral("Bilder")) && QDir().mkpath(ordner + QStringLiteral("eBook")));
+            QImage bild(8, 8, QImage::Format_RGB32);
+            bild.fill(Qt::red);
+            for (int i = 0; i < 4; ++i) {
+                const QString stamm = QString(QLatin1Char('a' + i));
+                QVERIFY(i >= bilder || bild.save(ordner + QStringLiteral("Bilder/") + stamm + QStringLiteral(".png")));
+                QFile buch(ordner + QStringLiteral("eBook/") + stamm + QStringLiteral(".pdf"));
+                QVERIFY(i >= buecher || buch.open(QIODevice::WriteOnly));
+            }
+        }
         setOption(QStringLiteral("ArchivPfad"), weg == QLatin1String("start") ? neu : alt);
         setOption(QStringLiteral("Ordnerpfad0"), neu);
         auto w = starten();

@@ -201,6 +201,7 @@ private slots:
         QTest::newRow("ftp") << "ftp://example.org/x" << "";
         QTest::newRow("missing file") << "/gibt/es/nicht.txt" << "";
         QTest::newRow("program by scheme") << "file:///bin/sh.missing" << "";
+        QTest::newRow("file on another machine") << "file://server/etc/hostname" << "";
         // A text with a scheme is read as it stands, never guessed at.
         QTest::newRow("blank in host") << "http://a b.c/?q=ä" << "";
         QTest::newRow("blank in path") << "http://example.org/a b?q=ä" << "http://example.org/a%20b?q=%C3%A4";

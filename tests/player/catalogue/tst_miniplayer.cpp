@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/Paths.h"
 #include "tests/support/CatalogueGenerator.h"
+#include "tests/support/Schreibtisch.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavWriter.h"
 
@@ -445,23 +446,8 @@ private slots:
     // stop; a file type without one is reported with the file's name.
     void assoziiertesProgramm()
     {
-        const QString marke = m_env->root() + QStringLiteral("/bekommen");
-        const QString skript = m_env->root() + QStringLiteral("/oeffner.sh");
-        QFile f(skript);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$1\" > '" + marke.toUtf8() + "'\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
-        QDir().mkpath(apps);
-        QFile d(apps + QStringLiteral("/probe.desktop"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write("[Desktop Entry]\nType=Application\nName=Probe\nExec=" + skript.toUtf8() + " %f\n");
-        d.close();
-        QFile m(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
-        QVERIFY(m.open(QIODevice::WriteOnly));
-        m.write("[Default Applications]\naudio/x-wav=probe.desktop\naudio/wav=probe.desktop\n");
-        m.close();
+        klang::test::Schreibtisch desktop(m_env->path(QStringLiteral("desktop")));
+        QVERIFY(desktop.programmFuer({m_musik + QStringLiteral("b.wav")}));
         QFile fremd(m_musik + QStringLiteral("e.kzq"));
         QVERIFY(fremd.open(QIODevice::WriteOnly));
         fremd.write(QByteArray("\x00\x01\x02\x03\xff\xfe", 6));
@@ -471,10 +457,7 @@ private slots:
         trackSpielen(w.get(), QStringLiteral("b.wav"));
         QTest::mouseClick(w->cmdPlayAsso, Qt::LeftButton);
         QCOMPARE(w->panelText(2), QStringLiteral("no play"));
-        QTRY_VERIFY(QFile::exists(marke));
-        QFile gelesen(marke);
-        QVERIFY(gelesen.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(gelesen.readAll()).trimmed(), m_musik + QStringLiteral("b.wav"));
+        QTRY_COMPARE(desktop.gestartetMit(), m_musik + QStringLiteral("b.wav"));
         QVERIFY(kit::testhook::calls().isEmpty());
 
         const auto treffer = w->filTrack->findItems(QStringLiteral("e.kzq"), Qt::MatchExactly);
