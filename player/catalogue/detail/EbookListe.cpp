@@ -37,9 +37,12 @@ EbookListe::EbookListe(QWidget* parent)
     m_zuordnung = [](const QString& datei) { return kit::ProgrammZuDatei(datei); };
     // The desktop opens the document the way its association says (with all of the
     // association's arguments); the program alone, with the file as its one argument, is the
-    // fallback.
+    // fallback, never for a file the desktop was refused.
     m_starter = [](const QString& prog, const QString& datei) {
-        return klang::openDocument(datei) || klang::startProgram(prog, {datei});
+        QString verweigert;
+        if (klang::openDocument(datei, &verweigert))
+            return true;
+        return verweigert.isEmpty() && klang::startProgram(prog, {datei});
     };
 }
 
