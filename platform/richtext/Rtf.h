@@ -48,6 +48,11 @@ inline constexpr int CharOffsetProperty = 0x100000 + 0x4b1; // QTextFormat::User
 // the user typed into is written as the text it became.
 inline constexpr int RawRtfProperty = 0x100000 + 0x4b2;
 
+// Hidden text (\v) and index and contents entries are not shown: the RTF of what stood before a
+// piece of text is kept as {RTF, serial} on that text's character format (or, at the field's end,
+// on the last paragraph's block format), and the writer puts it back before the text once.
+inline constexpr int KeptRtfProperty = 0x100000 + 0x4b3;
+
 // Pixels of the document are logical pixels: 15 twips each.
 inline constexpr double TwipsPerPixel = 15.0;
 

@@ -6,7 +6,14 @@
 //
 // A paragraph mark is held back until more text follows: the mark that ends the last
 // paragraph (every writer puts one there) does not open an empty paragraph of its own.
+//
+// The bytes of \'hh escapes are characters of the code page of the font in force, else of the
+// document's; "\*" makes a group an ignorable destination only where it opens the group (inside
+// text, as in "\*\cs7", it means nothing). Hidden text (\v) and index and contents entries are
+// not shown; the document reader keeps them for the writer. A paragraph's list number written
+// as text for older readers (\listtext) is shown where the paragraph has no numbering of its own.
 
+#include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfTokenizer.h"
 
 #include <QColor>
@@ -30,6 +37,7 @@ struct CharState
     int offset = 0;   // \up (> 0) or \dn (< 0), half-points
     int color = 0;    // colour table index, 0 = automatic
     int highlight = 0;
+    bool hidden = false; // \v
     bool operator==(const CharState&) const = default;
 };
 
@@ -43,7 +51,7 @@ struct ParaState
     bool operator==(const ParaState&) const = default;
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pn };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pn, ListText };
 
 struct GroupState
 {
@@ -63,6 +71,8 @@ struct GroupState
 //   void font(int number, const QString& name);      // Formatting only
 //   void color(const QColor& color);                 // Formatting only, invalid = automatic
 //   void setDefaultFont(int number);                 // Formatting only
+//   void hidden(QStringView run);                    // Formatting only: hidden text
+//   void kept(QStringView rtfGroup);                 // Formatting only: a hidden entry's group
 template<typename Sink>
 class RtfInterpreter
 {
@@ -70,6 +80,8 @@ public:
     static constexpr int MaxDepth = 256;
     static constexpr int MaxTwips = 31680; // 22 inches, the widest page RTF knows
     static constexpr int MaxFontNameLength = 256;
+    static constexpr int MaxFonts = 1024;        // fonts with a code page of their own
+    static constexpr int MaxListTextLength = 64;
 
     RtfInterpreter(QStringView input, Sink& sink) : m_tokens(input), m_sink(sink) {}
 
@@ -77,6 +89,7 @@ public:
     {
         m_stack.append(GroupState{});
         bool ignorable = false;
+        bool groupStart = false; // the last token opened a group
         for (;;) {
             // A sink that has all it wants (a text cut to a length) ends the run early.
             if constexpr (requires(Sink& s) { s.satt(); }) {
@@ -87,6 +100,10 @@ public:
             const RtfToken t = m_tokens.next();
             const bool starred = ignorable;
             ignorable = false;
+            const bool atGroupStart = groupStart;
+            groupStart = t.type == RtfToken::Type::GroupOpen;
+            if (m_lead >= 0 && t.type != RtfToken::Type::HexByte && t.type != RtfToken::Type::Text)
+                m_lead = -1; // a lead byte without its second byte is no character
             switch (t.type) {
             case RtfToken::Type::End:
                 finish();
@@ -103,6 +120,10 @@ public:
             case RtfToken::Type::GroupClose:
                 m_skip = 0;
                 if (m_overflow > 0) {
+                    if (m_overflow == m_overflowSkip) {
+                        m_overflowSkip = 0;
+                        state().dest = m_overflowDest;
+                    }
                     --m_overflow;
                     break;
                 }
@@ -117,14 +138,15 @@ public:
                 closeGroup();
                 break;
             case RtfToken::Type::Text:
-                text(t.text);
+                literal(t.text);
                 break;
             case RtfToken::Type::HexByte:
                 if (m_skip > 0) {
                     --m_skip;
+                    m_lead = -1;
                     break;
                 }
-                character(cp1252ToUnicode(t.byte));
+                byte(t.byte);
                 break;
             case RtfToken::Type::Symbol:
                 if (m_skip > 0) {
@@ -132,7 +154,7 @@ public:
                     break;
                 }
                 if (t.symbol == u'*')
-                    ignorable = true;
+                    ignorable = atGroupStart; // elsewhere "\*" means nothing
                 else
                     symbol(t.symbol);
                 break;
@@ -154,18 +176,78 @@ private:
             m_captureDepth = 0;
             const QStringView group = m_tokens.source(m_captureStart, m_tokens.position());
             m_stack.removeLast();
-            object(m_captureMark, group);
+            if (m_captureKept) {
+                if constexpr (Sink::Formatting)
+                    m_sink.kept(group);
+            } else {
+                object(m_captureMark, group);
+            }
             return;
         }
         const GroupState closed = m_stack.last();
-        if constexpr (Sink::Formatting) {
-            if (closed.dest == Dest::FontTable)
-                commitFont();
-        }
+        if (closed.dest == Dest::FontTable)
+            commitFont();
         m_stack.removeLast();
+        if (closed.dest == Dest::ListText && state().dest != Dest::ListText)
+            m_listTextPending = !m_listText.isEmpty();
         // The bullet settings of {\*\pn ...} belong to the paragraph around the group.
         if (closed.dest == Dest::Pn && state().dest != Dest::Pn)
             state().para.list = closed.para.list;
+    }
+
+    const CodePage& page()
+    {
+        const int font = state().ch.font < 0 ? m_defaultFont : state().ch.font;
+        if (!m_page || font != m_pageFont) {
+            int number = m_documentPage;
+            for (const auto& [f, p] : m_fontPages) {
+                if (f == font)
+                    number = p;
+            }
+            m_page = &CodePage::get(number);
+            m_pageFont = font;
+        }
+        return *m_page;
+    }
+
+    // A byte of a \'hh escape (or a double-byte character's second byte written as itself).
+    void byte(int b)
+    {
+        const CodePage& cp = page();
+        if (m_lead >= 0) {
+            const int lead = m_lead;
+            m_lead = -1;
+            character(cp.pair(lead, b));
+        } else if (cp.isLead(b)) {
+            m_lead = b;
+        } else {
+            character(cp.single(b));
+        }
+    }
+
+    // Literal text of the source: in the Symbol font its bytes are the font's characters.
+    void literal(QStringView run)
+    {
+        if (m_lead >= 0 && m_skip == 0) {
+            const char16_t c = run.front().unicode();
+            if (c < 0x100)
+                byte(c);
+            m_lead = -1;
+            run = run.mid(1);
+            if (run.isEmpty())
+                return;
+        }
+        if (m_symbolFont && m_skip == 0 && (state().dest == Dest::Text || state().dest == Dest::ListText)
+            && page().isSymbol()) {
+            QString mapped = run.toString();
+            for (QChar& c : mapped) {
+                if (c.unicode() < 0x100)
+                    c = QChar(m_page->single(c.unicode()));
+            }
+            text(mapped);
+            return;
+        }
+        text(run);
     }
 
     void text(QStringView run)
@@ -181,14 +263,28 @@ private:
         case Dest::Text:
             visible(run);
             break;
+        case Dest::ListText:
+            for (const QChar c : run) {
+                if (m_listText.size() < MaxListTextLength && !isDroppedChar(c.unicode()))
+                    m_listText.append(c);
+            }
+            m_listTextState = state().ch;
+            break;
         case Dest::FontTable:
-            if constexpr (Sink::Formatting) {
-                for (const QChar c : run) {
-                    if (c == u';')
-                        commitFont();
-                    else if (m_fontName.size() < MaxFontNameLength)
+            for (const QChar c : run) {
+                const char16_t u = c.unicode();
+                if (u == u';') {
+                    commitFont();
+                    continue;
+                }
+                if constexpr (Sink::Formatting) {
+                    if (m_fontName.size() < MaxFontNameLength)
                         m_fontName.append(c);
                 }
+                // The start of the name, enough to tell the Symbol font in every sink.
+                if (m_fontStartLength < int(std::size(m_fontStart)) && u != u'\t' && !isDroppedChar(u)
+                    && (m_fontStartLength > 0 || u != u' '))
+                    m_fontStart[m_fontStartLength++] = u;
             }
             break;
         case Dest::ColorTable:
@@ -233,21 +329,43 @@ private:
         return before == u"{" || before == u"{\\*";
     }
 
-    void object(QStringView mark, QStringView group)
+    void startParagraph(const CharState& ch)
     {
         if (m_pendingParagraph) {
             m_pendingParagraph = false;
-            m_sink.paragraphStart(state().ch);
+            m_sink.paragraphStart(ch);
         }
+    }
+
+    // The list number read from \listtext goes before the paragraph's first text, unless the
+    // paragraph is numbered by a list of its own.
+    void listText()
+    {
+        if (!m_listTextPending)
+            return;
+        m_listTextPending = false;
+        if (state().para.list != ListKind::None)
+            return;
+        startParagraph(m_listTextState);
+        m_sink.text(m_listText, m_listTextState);
+    }
+
+    void object(QStringView mark, QStringView group)
+    {
+        listText();
+        startParagraph(state().ch);
         m_sink.object(mark, group, state().ch);
     }
 
     void emitText(QStringView run)
     {
-        if (m_pendingParagraph) {
-            m_pendingParagraph = false;
-            m_sink.paragraphStart(state().ch);
+        if (state().ch.hidden) {
+            if constexpr (Sink::Formatting)
+                m_sink.hidden(run);
+            return;
         }
+        listText();
+        startParagraph(state().ch);
         m_sink.text(run, state().ch);
     }
 
@@ -255,6 +373,7 @@ private:
     {
         if (state().dest != Dest::Text)
             return;
+        listText();
         if (m_pendingParagraph)
             m_sink.paragraphStart(state().ch); // an empty paragraph between two marks
         m_sink.paragraphEnd(state().para, state().ch);
@@ -267,10 +386,8 @@ private:
             m_captureDepth = 0; // a group the field never closed: only the mark
             object(m_captureMark, {});
         }
-        if constexpr (Sink::Formatting) {
-            if (state().dest == Dest::FontTable)
-                commitFont();
-        }
+        if (state().dest == Dest::FontTable)
+            commitFont();
         if (!m_pendingParagraph)
             m_sink.paragraphEnd(state().para, state().ch);
         m_pendingParagraph = false;
@@ -327,29 +444,40 @@ private:
             // mark keeps the whole group, handed over when the group closes.
             if (s.dest == Dest::Text) {
                 const QStringView mark = kw == Kw::Pict ? QStringView(u"[Bild]") : QStringView(u"[Objekt]");
-                if (m_captureDepth == 0 && m_stack.size() > 2 && s.open >= 0 && opensItsGroup()) {
-                    m_captureDepth = int(m_stack.size());
-                    m_captureStart = s.open;
+                if (canCapture()) {
+                    capture(false);
                     m_captureMark = mark;
                 } else {
                     object(mark, {});
                 }
             }
-            state().dest = Dest::Skip;
+            setDest(Dest::Skip);
+            return;
+        }
+        if (kw == Kw::Entry) {
+            // An index or contents entry is hidden; the document keeps its group.
+            if constexpr (Sink::Formatting) {
+                if (s.dest == Dest::Text && canCapture())
+                    capture(true);
+            }
+            setDest(Dest::Skip);
             return;
         }
         if (starred && kw != Kw::Pn && kw != Kw::FontTbl && kw != Kw::ColorTbl) {
-            s.dest = Dest::Skip; // an ignorable destination we do not know
+            setDest(Dest::Skip); // an ignorable destination we do not know
             return;
         }
         if (s.dest == Dest::Skip)
             return;
         if (s.dest == Dest::FontTable) {
-            if constexpr (Sink::Formatting) {
-                if (kw == Kw::F) {
-                    commitFont();
-                    m_fontNumber = t.hasParam ? t.param : 0;
-                }
+            switch (kw) {
+            case Kw::F:
+                commitFont();
+                m_fontNumber = t.hasParam ? t.param : 0;
+                break;
+            case Kw::FCharset: m_fontCharset = t.param; break;
+            case Kw::Cpg: m_fontCodePage = t.param; break;
+            default: break;
             }
             return;
         }
@@ -386,27 +514,44 @@ private:
         const bool on = !t.hasParam || t.param != 0;
         switch (kw) {
         case Kw::FontTbl:
-            s.dest = Sink::Formatting ? Dest::FontTable : Dest::Skip;
+            // Read by every sink: the fonts' code pages decide what the text's bytes are.
+            setDest(Dest::FontTable);
             m_fontName.clear();
+            m_fontStartLength = 0;
             m_fontNumber = -1;
             break;
         case Kw::ColorTbl:
-            s.dest = Sink::Formatting ? Dest::ColorTable : Dest::Skip;
+            setDest(Sink::Formatting ? Dest::ColorTable : Dest::Skip);
             m_colorDefined = false;
             m_red = m_green = m_blue = 0;
             break;
         case Kw::Pn:
-            s.dest = Dest::Pn;
+            setDest(Dest::Pn);
+            break;
+        case Kw::ListText:
+            setDest(Dest::ListText);
+            m_listText.clear();
+            m_listTextPending = false;
             break;
         case Kw::PnText:
         case Kw::SkipDest:
-            s.dest = Dest::Skip;
+            setDest(Dest::Skip);
             break;
 
         case Kw::Deff:
+            m_defaultFont = qMax(0, t.param);
+            m_page = nullptr;
             if constexpr (Sink::Formatting)
                 m_sink.setDefaultFont(t.param);
             break;
+        case Kw::AnsiCpg:
+            if (t.param > 0)
+                setDocumentPage(t.param);
+            break;
+        case Kw::Ansi: setDocumentPage(1252); break;
+        case Kw::Mac: setDocumentPage(10000); break;
+        case Kw::Pc: setDocumentPage(437); break;
+        case Kw::Pca: setDocumentPage(850); break;
         case Kw::Uc:
             s.uc = t.hasParam ? qBound(0, t.param, 16) : 1;
             break;
@@ -442,6 +587,7 @@ private:
         case Kw::Cf: s.ch.color = qMax(0, t.param); break;
         case Kw::Highlight:
         case Kw::Cb: s.ch.highlight = qMax(0, t.param); break;
+        case Kw::V: s.ch.hidden = on; break;
         case Kw::Pard: s.para = ParaState{}; break;
         case Kw::Ql: s.para.align = 0; break;
         case Kw::Qc: s.para.align = 1; break;
@@ -455,19 +601,72 @@ private:
         }
     }
 
+    void setDest(Dest dest)
+    {
+        if (m_overflow == 0)
+            state().dest = dest;
+        else if (dest != Dest::Text && m_overflowSkip == 0) {
+            // A group past the depth bound shares its parent's state: the parent skips until
+            // the group closes.
+            m_overflowSkip = m_overflow;
+            m_overflowDest = state().dest;
+            state().dest = Dest::Skip;
+        }
+    }
+
+    void setDocumentPage(int number)
+    {
+        m_documentPage = number;
+        m_page = nullptr;
+    }
+
+    bool canCapture() const
+    {
+        return m_captureDepth == 0 && m_overflow == 0 && m_stack.size() > 2 && m_stack.last().open >= 0
+               && opensItsGroup();
+    }
+
+    void capture(bool kept)
+    {
+        m_captureDepth = int(m_stack.size());
+        m_captureStart = m_stack.last().open;
+        m_captureKept = kept;
+    }
+
+    bool isSymbolName() const
+    {
+        return QStringView(m_fontStart, m_fontStartLength).compare(u"Symbol", Qt::CaseInsensitive) == 0;
+    }
+
     void commitFont()
     {
-        if constexpr (Sink::Formatting) {
-            QString name;
-            for (const QChar c : m_fontName) {
-                if (c != u'\t' && !isDroppedChar(c.unicode()))
-                    name.append(c);
+        if (m_fontNumber >= 0) {
+            int number = m_fontCodePage > 0 ? m_fontCodePage : codePageOfCharset(m_fontCharset);
+            // Only the Symbol font itself has the Symbol font's letters; other symbol fonts
+            // (Wingdings) keep their bytes.
+            if (number == SymbolCodePage && !isSymbolName())
+                number = 1252;
+            if (number > 0 && m_fontPages.size() < MaxFonts) {
+                m_fontPages.append({m_fontNumber, number});
+                m_page = nullptr;
+                m_symbolFont = m_symbolFont || number == SymbolCodePage;
             }
-            name = name.trimmed();
-            if (m_fontNumber >= 0 && !name.isEmpty())
-                m_sink.font(m_fontNumber, name);
-            m_fontName.clear();
+            if constexpr (Sink::Formatting) {
+                QString name;
+                for (const QChar c : std::as_const(m_fontName)) {
+                    if (c != u'\t' && !isDroppedChar(c.unicode()))
+                        name.append(c);
+                }
+                name = name.trimmed();
+                if (!name.isEmpty())
+                    m_sink.font(m_fontNumber, name);
+            }
         }
+        m_fontName.clear();
+        m_fontStartLength = 0;
+        m_fontNumber = -1;
+        m_fontCharset = -1;
+        m_fontCodePage = -1;
     }
 
     void commitColor()
@@ -491,6 +690,23 @@ private:
     bool m_pendingParagraph = false;
     QString m_fontName;
     int m_fontNumber = -1;
+    int m_fontCharset = -1;
+    char16_t m_fontStart[6] = {};
+    int m_fontStartLength = 0;
+    int m_fontCodePage = -1;
+    QVarLengthArray<std::pair<int, int>, 16> m_fontPages; // font number, code page
+    int m_defaultFont = 0;
+    int m_documentPage = 1252;
+    const CodePage* m_page = nullptr; // the page of m_pageFont
+    int m_pageFont = 0;
+    int m_lead = -1; // the lead byte of a double-byte character waiting for its second byte
+    bool m_symbolFont = false; // whether the font table has the Symbol font
+    bool m_captureKept = false; // the captured group is a hidden entry, not a picture
+    int m_overflowSkip = 0;     // the overflow depth where an ignorable group began, 0: none
+    Dest m_overflowDest = Dest::Text; // the parent's destination before
+    QString m_listText;
+    CharState m_listTextState;
+    bool m_listTextPending = false;
     bool m_colorDefined = false;
     int m_red = 0;
     int m_green = 0;

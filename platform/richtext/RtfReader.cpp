@@ -80,10 +80,31 @@ public:
 
     void text(QStringView run, const CharState& ch)
     {
-        if (!m_buffer.isEmpty() && !(ch == m_bufferState))
+        if (!m_buffer.isEmpty() && (!(ch == m_bufferState) || hasKept()))
             flush();
+        if (m_buffer.isEmpty())
+            m_bufferKept = takeKept();
         m_bufferState = ch;
         m_buffer.append(run);
+    }
+
+    // Hidden text and entries go, as RTF, onto the next text shown (its character format).
+    void hidden(QStringView run) { m_hidden.append(run); }
+    void kept(QStringView group)
+    {
+        closeHidden();
+        m_kept.append(group);
+    }
+
+    // What is still held at the end goes onto the last paragraph.
+    void finish()
+    {
+        flush();
+        if (!hasKept())
+            return;
+        QTextBlockFormat format = m_cursor.blockFormat();
+        format.setProperty(KeptRtfProperty, takeKept());
+        m_cursor.setBlockFormat(format);
     }
 
     void paragraphEnd(const ParaState& para, const CharState& ch)
@@ -133,6 +154,8 @@ public:
         QTextCharFormat format = charFormat(ch);
         if (!group.isEmpty())
             format.setProperty(RawRtfProperty, QStringList{mark.toString(), group.toString()});
+        if (hasKept())
+            format.setProperty(KeptRtfProperty, takeKept());
         m_cursor.insertText(mark.toString(), format);
     }
 
@@ -150,11 +173,41 @@ public:
     {
         if (m_buffer.isEmpty())
             return;
-        m_cursor.insertText(m_buffer, charFormat(m_bufferState));
+        if (m_bufferKept.isEmpty()) {
+            m_cursor.insertText(m_buffer, charFormat(m_bufferState));
+        } else {
+            QTextCharFormat format = charFormat(m_bufferState);
+            format.setProperty(KeptRtfProperty, m_bufferKept);
+            m_cursor.insertText(m_buffer, format);
+            m_bufferKept.clear();
+        }
         m_buffer.clear();
     }
 
 private:
+    bool hasKept() const { return !m_hidden.isEmpty() || !m_kept.isEmpty(); }
+
+    void closeHidden()
+    {
+        if (m_hidden.isEmpty())
+            return;
+        m_kept.append(u"{\\v ");
+        appendRtfText(m_kept, m_hidden);
+        m_kept.append(u'}');
+        m_hidden.clear();
+    }
+
+    // {RTF, serial}: the serial keeps two equal hidden texts in one paragraph apart.
+    QStringList takeKept()
+    {
+        closeHidden();
+        if (m_kept.isEmpty())
+            return {};
+        QStringList kept{m_kept, QString::number(++m_keptSerial)};
+        m_kept.clear();
+        return kept;
+    }
+
     const QTextCharFormat& charFormat(const CharState& ch)
     {
         if (m_formatValid && ch == m_formatState)
@@ -199,6 +252,10 @@ private:
     bool m_formatValid = false;
     QTextList* m_list = nullptr;
     ListKind m_listKind = ListKind::None;
+    QString m_hidden;
+    QString m_kept;
+    QStringList m_bufferKept;
+    int m_keptSerial = 0;
 };
 
 } // namespace
@@ -255,7 +312,7 @@ void readRtf(QTextDocument& document, const QString& text)
         DocumentSink sink(document);
         RtfInterpreter<DocumentSink> interpreter(QStringView(text).mid(start), sink);
         interpreter.run();
-        sink.flush();
+        sink.finish();
         block.endEditBlock();
     }
     document.setUndoRedoEnabled(undo);

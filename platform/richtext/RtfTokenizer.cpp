@@ -202,7 +202,8 @@ struct KeywordEntry
 
 constexpr KeywordEntry Keywords[] = {
         {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTbl}, {"colortbl", Kw::ColorTbl},
-        {"pn", Kw::Pn}, {"pntext", Kw::PnText}, {"listtext", Kw::PnText},
+        {"pn", Kw::Pn}, {"pntext", Kw::PnText}, {"listtext", Kw::ListText},
+        {"xe", Kw::Entry}, {"tc", Kw::Entry}, {"tcn", Kw::Entry}, {"nonesttables", Kw::SkipDest},
         // destinations whose content is never shown
         {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pict", Kw::Pict},
         {"object", Kw::Object}, {"objdata", Kw::SkipDest}, {"fldinst", Kw::SkipDest},
@@ -211,6 +212,10 @@ constexpr KeywordEntry Keywords[] = {
         {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest}, {"footnote", Kw::SkipDest},
         {"annotation", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"listtable", Kw::SkipDest},
         {"listoverridetable", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest},
+        // list definitions, also where a writer left out their table's group
+        {"list", Kw::SkipDest}, {"listlevel", Kw::SkipDest}, {"leveltext", Kw::SkipDest},
+        {"levelnumbers", Kw::SkipDest}, {"listname", Kw::SkipDest}, {"listoverride", Kw::SkipDest},
+        {"lfolevel", Kw::SkipDest}, {"listpicture", Kw::SkipDest},
         {"generator", Kw::SkipDest}, {"themedata", Kw::SkipDest},
         {"colorschememapping", Kw::SkipDest}, {"latentstyles", Kw::SkipDest},
         {"datastore", Kw::SkipDest}, {"filetbl", Kw::SkipDest}, {"revtbl", Kw::SkipDest},
@@ -219,8 +224,11 @@ constexpr KeywordEntry Keywords[] = {
         {"keywords", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"shp", Kw::SkipDest},
         {"shpinst", Kw::SkipDest}, {"shppict", Kw::Pict},
         {"deff", Kw::Deff}, {"uc", Kw::Uc}, {"u", Kw::U}, {"bin", Kw::Bin},
-        {"par", Kw::Par}, {"sect", Kw::Par}, {"page", Kw::Par}, {"line", Kw::Line},
-        {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"row", Kw::Row},
+        {"ansicpg", Kw::AnsiCpg}, {"ansi", Kw::Ansi}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca},
+        {"fcharset", Kw::FCharset}, {"cpg", Kw::Cpg},
+        {"par", Kw::Par}, {"sect", Kw::Par}, {"page", Kw::Par}, {"column", Kw::Par}, {"line", Kw::Line},
+        {"softline", Kw::Line},
+        {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"row", Kw::Row}, {"nestcell", Kw::Cell}, {"nestrow", Kw::Row},
         {"emdash", Kw::EmDash}, {"endash", Kw::EnDash}, {"bullet", Kw::Bullet},
         {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote}, {"ldblquote", Kw::LDblQuote},
         {"rdblquote", Kw::RDblQuote}, {"emspace", Kw::EmSpace}, {"enspace", Kw::EnSpace},
@@ -229,7 +237,7 @@ constexpr KeywordEntry Keywords[] = {
         {"uldash", Kw::Ul}, {"ulwave", Kw::Ul}, {"ulnone", Kw::UlNone},
         {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"super", Kw::Super},
         {"sub", Kw::Sub}, {"nosupersub", Kw::NoSuperSub}, {"up", Kw::Up}, {"dn", Kw::Dn},
-        {"cf", Kw::Cf}, {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Cb},
+        {"cf", Kw::Cf}, {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Cb}, {"v", Kw::V},
         {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
         {"li", Kw::Li}, {"ri", Kw::Ri}, {"fi", Kw::Fi},
         {"pnlvlblt", Kw::PnLvlBlt}, {"pnlvlbody", Kw::PnLvlBody}, {"pnlvlcont", Kw::PnLvlCont},

@@ -49,16 +49,20 @@ private:
 enum class Kw {
     Unknown,
     // destinations
-    Rtf, FontTbl, ColorTbl, Pn, PnText, SkipDest,
+    Rtf, FontTbl, ColorTbl, Pn, PnText, ListText, SkipDest,
+    // index and table-of-contents entries: hidden, kept as they stand
+    Entry,
     // pictures and embedded objects: not shown, but marked in the text
     Pict, Object,
     // document
-    Deff, Uc, U, Bin,
+    Deff, Uc, U, Bin, AnsiCpg, Ansi, Mac, Pc, Pca,
+    // font table entries
+    FCharset, Cpg,
     // breaks and special characters
     Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     EmSpace, EnSpace,
     // character formatting
-    Plain, F, Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Highlight, Cb,
+    Plain, F, Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Highlight, Cb, V,
     // paragraph formatting
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi,
     // bullets and numbering inside {\*\pn ...}
@@ -77,6 +81,10 @@ qsizetype rtfStart(const QString& text);
 // when it is plain ASCII).
 char16_t cp1252ToUnicode(int byte);
 int unicodeToCp1252(char16_t ch);
+
+// Text as the writer writes it: markup escaped, Windows-1252 letters as lower-case \'hh, other
+// characters as \uN with "?" for readers that do not know \u.
+void appendRtfText(QString& out, QStringView text);
 
 // Characters kept out of the text: control characters, and characters that the document
 // would turn into structure (paragraph separators, frame marks, object marks).

@@ -42,9 +42,9 @@ void appendWord(QString& out, const char* word, int param)
 
 const char16_t HexDigits[] = u"0123456789abcdef";
 
-// Text in the subset: markup characters escaped, Windows-1252 letters as lower-case \'hh,
-// everything else beyond ASCII as \uN with "?" for readers that do not know \u.
-void appendEscaped(QString& out, QStringView text)
+} // namespace
+
+void detail::appendRtfText(QString& out, QStringView text)
 {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -69,6 +69,23 @@ void appendEscaped(QString& out, QStringView text)
             out.append(u'?');
         }
     }
+}
+
+namespace {
+
+void appendEscaped(QString& out, QStringView text)
+{
+    appendRtfText(out, text);
+}
+
+// Hidden text or entries read from the field, written once before the text they stood before.
+void appendKept(QString& out, const QVariant& property, QStringList& last)
+{
+    const QStringList kept = property.toStringList();
+    if (kept.size() != 2 || kept == last || !kept[0].startsWith(u'{') || !kept[0].endsWith(u'}'))
+        return;
+    out.append(kept[0]);
+    last = kept;
 }
 
 // Text that may hold marks of pictures or objects read from the field: each whole mark goes
@@ -280,11 +297,26 @@ private:
             if (text.isEmpty())
                 continue;
             switchTo(out, runOf(fragment.charFormat()));
+            appendKept(out, fragment.charFormat().property(KeptRtfProperty), m_lastKept);
             appendKeptText(out, text, fragment.charFormat().property(RawRtfProperty).toStringList());
             any = true;
         }
-        if (!any)
-            switchTo(out, runOf(block.charFormat()));
+        if (!any) {
+            // An empty line keeps its size; raising or lowering nothing means nothing.
+            Run empty = runOf(block.charFormat());
+            empty.vertical = 0;
+            empty.offset = 0;
+            switchTo(out, empty);
+        }
+        appendKept(out, bf.property(KeptRtfProperty), m_lastKept);
+        if (m_current.vertical != 0) {
+            // Raised or lowered text ends with its paragraph: a reader that takes the paragraph
+            // alone (a paste) would otherwise keep it open.
+            Run normal = m_current;
+            normal.vertical = 0;
+            normal.offset = 0;
+            switchTo(out, normal);
+        }
         out.append(u"\\par\r\n");
     }
 
@@ -323,6 +355,7 @@ private:
     QHash<QRgb, int> m_colorIndex;
     int m_defaultHalfPoints = 20;
     Run m_current;
+    QStringList m_lastKept;
 };
 
 } // namespace

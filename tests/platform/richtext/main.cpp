@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     klang::test::TestEnvironment environment;
     int failures = 0;
-    for (auto* make : {&makeRtfCodecTest, &makeRichTextBoxTest, &makeRtfFuzzTest}) {
+    for (auto* make : {&makeRtfCodecTest, &makeRichTextBoxTest, &makeRtfFuzzTest, &makeRtfCorpusTest}) {
         const std::unique_ptr<QObject> test = make();
         failures += QTest::qExec(test.get(), argc, argv);
     }

@@ -77,6 +77,11 @@ QVariant blockProperty(const QTextBlockFormat& f, const QString& name)
     return {};
 }
 
+const char* const WordPadCzech =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}"
+    "{\\f1\\fnil\\fcharset0 Arial;}}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+    "\\pard\\f0\\fs20 Dvo\\'f8\\'e1k \\f1 M\\'e4dchen\\par\r\n}\r\n";
+
 const char* const BulletField =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}"
     "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}"
@@ -340,6 +345,72 @@ private Q_SLOTS:
         QCOMPARE(rtfToPlainText(rtf), text);
     }
 
+    // A field another writer wrote keeps its text, hidden parts and entries when a word is typed
+    // into it: the written field reads as before plus the word, writes what it holds (\'hh only
+    // for Windows-1252 letters) and hides what was hidden.
+    void keepsOtherWritersFieldsThroughAnEdit_data()
+    {
+        QTest::addColumn<QString>("rtf");
+        QTest::addColumn<QStringList>("written"); // pieces the written field holds
+        QTest::newRow("WordPad Czech") << QString::fromLatin1(WordPadCzech)
+                                       << QStringList{QStringLiteral("Dvo\\u345?\\'e1k"), QStringLiteral("M\\'e4dchen")};
+        QTest::newRow("OpenOffice character style")
+            << QStringLiteral("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f1\\fcharset0 Times;}}\\pard\\plain{\\loch\\f1\\i0\\*\\cs7\\cf0 "
+                              "The quick brown fox}\\par }")
+            << QStringList{QStringLiteral("The quick brown fox")};
+        QTest::newRow("hidden text") << QStringLiteral("{\\rtf1 Titel{\\v  geheim}\\par zwei {\\v x}drei{\\v x}vier\\par}")
+                                     << QStringList{QStringLiteral("Titel\\par"), QStringLiteral("{\\v  geheim}"),
+                                                    QStringLiteral("{\\v x}drei{\\v x}vier")};
+        QTest::newRow("hidden at the end") << QStringLiteral("{\\rtf1 eins\\par{\\v geheim}}")
+                                           << QStringList{QStringLiteral("{\\v geheim}")};
+        QTest::newRow("index entry") << QStringLiteral("{\\rtf1 Bach{\\xe {\\v Bach, J. S.}}\\par}")
+                                     << QStringList{QStringLiteral("{\\xe {\\v Bach, J. S.}}")};
+        QTest::newRow("Word list") << QStringLiteral("{\\rtf1 {\\listtext 1.\\tab}Intro\\par {\\listtext 2.\\tab}Lied\\par}")
+                                   << QStringList{QStringLiteral("1.\\tab Intro"), QStringLiteral("2.\\tab Lied")};
+        QTest::newRow("Japanese") << QStringLiteral("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 "
+                                                    "\\'83\\'65\\'83\\'58\\'83\\'67\\par}")
+                                  << QStringList{QStringLiteral("\\u12486?\\u12473?\\u12488?")};
+    }
+    void keepsOtherWritersFieldsThroughAnEdit()
+    {
+        QFETCH(QString, rtf);
+        QFETCH(QStringList, written);
+        RichTextBox box;
+        box.setRtfText(rtf);
+        const QString before = rtfToPlainText(rtf);
+        QCOMPARE(box.text(), before);
+        box.setSelStart(int(before.size()));
+        box.setSelText(QStringLiteral(" Neu"));
+        const QString saved = box.rtfText();
+        for (const QString& piece : written)
+            QVERIFY2(saved.contains(piece), qPrintable(saved));
+        QCOMPARE(rtfToPlainText(saved), before + QStringLiteral(" Neu"));
+        for (const QChar c : saved)
+            QVERIFY(c.unicode() < 0x80);
+        RichTextBox again;
+        again.setRtfText(saved);
+        QCOMPARE(again.rtfText(), saved);
+    }
+
+    // Raised and lowered text ends with its paragraph, so that a reader that takes a paragraph
+    // alone (a paste into another program) does not raise what follows.
+    void raisedTextEndsWithItsParagraph()
+    {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat raised;
+        raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        cursor.insertText(QStringLiteral("x"), raised);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("y"), QTextCharFormat());
+        const QString rtf = writeRtf(doc);
+        const qsizetype super = rtf.indexOf(QStringLiteral("\\super"));
+        QVERIFY(super >= 0);
+        QVERIFY2(rtf.indexOf(QStringLiteral("\\nosupersub")) > super, qPrintable(rtf));
+        QVERIFY2(rtf.indexOf(QStringLiteral("\\nosupersub")) < rtf.indexOf(QStringLiteral("\\par\r\n")), qPrintable(rtf));
+        QCOMPARE(rtfToPlainText(rtf), QStringLiteral("x\ny"));
+    }
+
     // \uN with its \uc skip count, negative values and group ends.
     void readsUnicodeEscapes_data()
     {
@@ -407,6 +478,44 @@ private Q_SLOTS:
                                   << QStringLiteral("—–‘’“”•");
         QTest::newRow("font and colour tables") << field(QStringLiteral("x")) << "x";
         QTest::newRow("stylesheet and info") << "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}x}" << "x";
+        // Bytes are characters of the font's code page, else of the document's.
+        QTest::newRow("font's character set") << QString::fromLatin1(WordPadCzech) << QStringLiteral("Dvořák Mädchen");
+        QTest::newRow("document's code page") << "{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'e9}" << QStringLiteral("Šé");
+        QTest::newRow("font without character set")
+            << "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0\\'c4\\'e6}" << QStringLiteral("Дж");
+        QTest::newRow("default font's page")
+            << "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset238 B;}}\\'f8\\f0\\'f8}" << QStringLiteral("řø");
+        QTest::newRow("Cyrillic font") << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f1\\'c4\\'e6}"
+                                       << QStringLiteral("Дж");
+        QTest::newRow("Japanese") << "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'b1\\'82\\'f1}"
+                                  << QStringLiteral("こん");
+        QTest::newRow("second byte as itself") << "{\\rtf1\\ansi\\ansicpg932 \\'83e\\'83Xx}" << QStringLiteral("テスx");
+        QTest::newRow("Chinese") << "{\\rtf1\\ansi\\ansicpg936 \\'b2\\'e2\\'ca\\'d4}" << QStringLiteral("测试");
+        QTest::newRow("Korean") << "{\\rtf1{\\fonttbl{\\f0\\fcharset129 Gulim;}}\\f0\\'c7\\'d1}" << QStringLiteral("한");
+        QTest::newRow("Traditional Chinese") << "{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4}" << QStringLiteral("中");
+        QTest::newRow("lead byte cut off") << "{\\rtf1\\ansi\\ansicpg932 \\'82\\b x}" << "x";
+        QTest::newRow("Symbol font") << "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a\\'62\\'b7\\u945?\\f0 a}"
+                                     << QStringLiteral("αβ•αa");
+        QTest::newRow("other symbol fonts") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1 a}" << "a";
+        // "\\*" marks a destination only where it opens a group.
+        QTest::newRow("character style in text") << "{\\rtf1 {\\b\\*\\cs7 quick} fox}" << "quick fox";
+        // Hidden text and index and contents entries are not shown.
+        QTest::newRow("hidden") << "{\\rtf1 a{\\v b}c\\v d\\v0 e}" << "ace";
+        QTest::newRow("entries") << "{\\rtf1 a{\\xe {Stichwort}}b{\\tc Inhalt}c}" << "abc";
+        // Word's list numbers for readers without lists, unless the paragraph numbers itself.
+        QTest::newRow("list numbers") << "{\\rtf1 {\\listtext 1.\\tab}eins\\par {\\listtext 2.\\tab}zwei\\par}"
+                                      << "1.\teins\n2.\tzwei";
+        QTest::newRow("list bullet in Symbol")
+            << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 \\'b7\\tab}eins\\par}" << QStringLiteral("•\teins");
+        QTest::newRow("list numbers beside a list") << "{\\rtf1 {\\listtext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}eins\\par}"
+                                                    << "eins";
+        QTest::newRow("nested table") << "{\\rtf1 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables x}c}"
+                                      << "a\tb\tc";
+        QTest::newRow("column and soft line") << "{\\rtf1 a\\column b\\softline c}" << "a\nb\nc";
+        QTest::newRow("ignorable past the depth bound")
+            << QStringLiteral("{\\rtf1 ") + QString(300, u'{') + QStringLiteral("a{\\*\\foo b}c") + QString(300, u'}')
+                   + QStringLiteral("d}")
+            << "acd";
     }
     void plainText()
     {

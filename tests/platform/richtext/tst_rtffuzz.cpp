@@ -45,21 +45,6 @@ void checkSearch(const QString& input, const QString& text)
     }
 }
 
-// Whatever the input, the scanner and the document agree on the text, and writing what was
-// read keeps the text and is stable after one pass.
-void checkInvariants(QTextDocument& doc, const QString& input)
-{
-    readRtf(doc, input);
-    const QString text = doc.toPlainText();
-    QCOMPARE(rtfToPlainText(input), text);
-    checkSearch(input, text);
-    const QString written = writeRtf(doc);
-    QVERIFY(isRtf(written));
-    readRtf(doc, written);
-    QCOMPARE(doc.toPlainText(), text);
-    QCOMPARE(writeRtf(doc), written);
-}
-
 QString randomInput(QRandomGenerator& rng)
 {
     static const char16_t Alphabet[] = u"{}\\\\\\'*;?-0123456789abfiu \r\n\tx\u00e4\u20ac";
@@ -99,6 +84,19 @@ QString mutated(QRandomGenerator& rng)
 }
 
 } // namespace
+
+void checkInvariants(QTextDocument& doc, const QString& input)
+{
+    readRtf(doc, input);
+    const QString text = doc.toPlainText();
+    QCOMPARE(rtfToPlainText(input), text);
+    checkSearch(input, text);
+    const QString written = writeRtf(doc);
+    QVERIFY(isRtf(written));
+    readRtf(doc, written);
+    QCOMPARE(doc.toPlainText(), text);
+    QCOMPARE(writeRtf(doc), written);
+}
 
 class RtfFuzzTest : public QObject
 {
