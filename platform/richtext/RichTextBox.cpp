@@ -40,12 +40,53 @@ void setIndents(QTextBlockFormat& f, int firstLine, int hanging)
     f.setTextIndent(-hanging / TwipsPerPixel);
 }
 
+// Breaking lines only between words costs time that grows with the square of a word's length
+// (one word of 200,000 characters took seconds to show, one of two megabytes never came): a
+// text with a word this long breaks its lines anywhere.
+constexpr int LongWordLength = 2000;
+
+bool hasLongWord(QStringView text)
+{
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongWordLength)
+            return true;
+    }
+    return false;
+}
+
+bool hasLongWord(const QTextDocument& document)
+{
+    if (document.characterCount() <= LongWordLength)
+        return false;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        if (b.length() > LongWordLength && hasLongWord(b.text()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
+    m_wrapMode = wordWrapMode();
+}
+
+// The box gives its wrap mode to every document it shows, and lays the shown one out again when
+// the mode changes: breaking anywhere comes before a text with a long word, breaking between
+// words after it is gone, so that no long word is ever laid out word by word.
+template<typename Replace>
+void RichTextBox::replaceContent(bool longWord, Replace replace)
+{
+    if (longWord)
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    replace();
+    if (!longWord)
+        setWordWrapMode(m_wrapMode);
 }
 
 QString RichTextBox::rtfText() const
@@ -71,7 +112,7 @@ void RichTextBox::setRtfText(const QString& rtf)
     // The first document belongs to the edit control, which deletes it on the swap; the ones
     // made here belong to the box and go with the next swap.
     const bool eigenes = alt->parent() == this;
-    setDocument(neu);
+    replaceContent(hasLongWord(*neu), [&] { setDocument(neu); });
     if (eigenes)
         delete alt;
     QTextCursor c(neu);
@@ -87,7 +128,8 @@ QString RichTextBox::text() const
 
 void RichTextBox::setText(const QString& plain)
 {
-    document()->setPlainText(withoutCarriageReturns(plain));
+    const QString text = withoutCarriageReturns(plain);
+    replaceContent(hasLongWord(text), [&] { document()->setPlainText(text); });
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);

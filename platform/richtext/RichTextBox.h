@@ -96,6 +96,10 @@ private:
     void mergeSelectionCharFormat(const QTextCharFormat& format);
     template<typename Change>
     void changeSelectedBlocks(Change change);
+    template<typename Replace>
+    void replaceContent(bool longWord, Replace replace);
+
+    QTextOption::WrapMode m_wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
 };
 
 } // namespace klang::richtext

@@ -85,6 +85,40 @@ private Q_SLOTS:
         QCOMPARE(box.text(), QStringLiteral("fest"));
     }
 
+    // A field with a word too long to break between words (its layout would take time growing
+    // with the square of its length) breaks anywhere; the next ordinary field breaks between
+    // words again. The whole text is there either way.
+    void longWordsBreakAnywhere_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rtf");
+        QTest::addColumn<bool>("anywhere");
+        const QString word(100000, u'x');
+        QTest::newRow("ordinary rich text") << QStringLiteral("eins zwei drei") << true << false;
+        QTest::newRow("long word") << word << true << true;
+        QTest::newRow("long word after lines") << QStringLiteral("eins\nzwei ") + word << true << true;
+        QTest::newRow("long text of short words") << QStringLiteral("ab ").repeated(20000) << true << false;
+        QTest::newRow("long word as plain text") << word << false << true;
+        QTest::newRow("ordinary plain text") << QStringLiteral("eins zwei") << false << false;
+    }
+    void longWordsBreakAnywhere()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rtf);
+        QFETCH(bool, anywhere);
+        RichTextBox box;
+        const QTextOption::WrapMode normal = box.wordWrapMode();
+        box.setRtfText(plainTextToRtf(QStringLiteral("vorher")));
+        if (rtf)
+            box.setRtfText(plainTextToRtf(text));
+        else
+            box.setText(text);
+        QCOMPARE(box.text(), text);
+        QCOMPARE(box.wordWrapMode(), anywhere ? QTextOption::WrapAnywhere : normal);
+        box.setRtfText(plainTextToRtf(QStringLiteral("nachher")));
+        QCOMPARE(box.wordWrapMode(), normal);
+    }
+
     // SelStart and SelLength stay inside the text; SelText shows paragraph breaks as "\n".
     void selectionIsClamped_data()
     {
