@@ -22,6 +22,10 @@ const char* const Seeds[] = {
     "eins\\par{\\pntext\\f1\\'B7\\tab}zwei\\par\\pard drei{\\pict\\wmetafile8 0102}"
     "{\\*\\generator x}{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt Link}}\\par}",
     "{\\rtf1 \\uc2\\u-3913\\'b7\\'b7{\\super x}\\sub y\\nosupersub\\highlight1 z\\bin3 {}}\\{\\}\\\\}",
+    // other writers: code pages, double bytes, the Symbol font, hidden text, entries, list text
+    "{\\rtf1\\ansi\\ansicpg932\\deff1{\\fonttbl{\\f0\\fcharset238 A;}{\\f1\\fcharset128 B;}{\\f2\\fcharset2 Symbol;}}"
+    "\\f1 \\'83e\\'82\\'b1{\\f0 \\'f8}{\\f2 a\\'b7}{\\v geheim}{\\xe {x}}{\\b\\*\\cs7 y}"
+    "{\\listtext 1.\\tab}z\\nestcell\\nestrow\\column\\softline\\par}",
 };
 
 // The quick search's matcher finds a text exactly where the scanner's text holds it: fixed
