@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     // A second start brings the running window to the front and hands it its disc.
     klang::SingleInstance einzeln(QStringLiteral("Diskolo"));
     if (!einzeln.tryRun(fuerUebergabe(QApplication::arguments())))
-        return 0;
+        return einzeln.endStart();
     kit::ProgrammOrdnerEinrichten();
     kit::EinstellungsFehlerMelden();
 

@@ -58,8 +58,10 @@ int main(int argc, char* argv[])
     // An elevated restart first lets the copy that started it save its settings and end.
     warteAuf(backup::warteAufPid(QCoreApplication::arguments()), [&] {
         if (!instanz.tryRun(QCoreApplication::arguments())) {
-            // Another copy runs: end without a message (also before the event loop runs).
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Another copy runs: end without a message (also before the event loop runs),
+            // unless this start had to give up.
+            const int code = instanz.endStart();
+            QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
             return;
         }
         fenster = std::make_unique<backup::ZipForm>();

@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     // A second start raises the first window and ends without touching any setting.
     klang::SingleInstance instanz(QStringLiteral("KlangtruhePlayer"));
     if (!instanz.tryRun(QApplication::arguments().mid(1)))
-        return 0;
+        return instanz.endStart();
 
     kit::ProgrammOrdnerEinrichten();
     klang::player::Ausgabebox::katalogVorladen();

@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     // A second start brings the running window to the front and ends at once.
     klang::SingleInstance einzeln(QStringLiteral("Fernsicht"));
     if (!einzeln.tryRun(QApplication::arguments()))
-        return 0;
+        return einzeln.endStart();
 
     kit::ProgrammOrdnerEinrichten();
     kit::EinstellungsFehlerMelden();

@@ -1,6 +1,12 @@
 #include "platform/shell/SingleInstance.h"
 
+#include "platform/textfiles/SafeWrite.h"
+
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
@@ -8,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,6 +67,7 @@ QString safeKey(QString key)
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
+    , m_key(key)
 {
     const QString base = runtimeDir() + QLatin1String("/klangtruhe-") + safeKey(key);
     m_lockPath = base + QLatin1String(".lock");
@@ -76,13 +84,11 @@ SingleInstance::~SingleInstance()
         m_lock->unlock();
 }
 
-bool SingleInstance::tryRun(const QStringList& arguments)
+bool SingleInstance::takeLock()
 {
-    if (m_primary)
-        return true;
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // A running instance holds the lock however long it runs; only a lock whose process is
-    // gone (a crash) counts as stale and is taken over.
+    // gone (a crash) counts as stale here. One that names no process is judged in tryRun.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         m_primary = true;
@@ -95,16 +101,26 @@ bool SingleInstance::tryRun(const QStringList& arguments)
                      qPrintable(m_server->errorString()));
         return true;
     }
+    m_lockError = m_lock->error();
     m_lock.reset();
+    return false;
+}
 
-    // Another instance lives. Hand it the command line; it may just be starting, so a few
-    // short attempts are made. This runs before the event loop starts.
-    QByteArray message;
-    {
-        QDataStream out(&message, QIODevice::WriteOnly);
-        out << Magic << arguments;
-    }
-    for (int attempt = 0; attempt < 10; ++attempt) {
+qint64 SingleInstance::lockHolder() const
+{
+    if (!lockPlaceTrouble(m_lockPath).isEmpty())
+        return 0;
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return QLockFile(m_lockPath).getLockInfo(&pid, &host, &app) && pid > 0 ? pid : 0;
+}
+
+bool SingleInstance::handOver(const QByteArray& message, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(100);
         QLocalSocket socket;
         socket.connectToServer(m_serverName);
         if (socket.waitForConnected(500)) {
@@ -113,14 +129,72 @@ bool SingleInstance::tryRun(const QStringList& arguments)
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)
                 socket.waitForDisconnected(200);
-            return false;
+            return true;
         }
-        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool SingleInstance::tryRun(const QStringList& arguments)
+{
+    if (m_primary)
+        return true;
+    m_failure.clear();
+    const QString program = QCoreApplication::applicationName().isEmpty() ? m_key : QCoreApplication::applicationName();
+    // A folder, link or pipe is not taken for a lock: opening a pipe would wait for good.
+    if (const QString trouble = lockPlaceTrouble(m_lockPath); !trouble.isEmpty()) {
+        m_failure = QStringLiteral("%1 kann nicht starten. %2").arg(program, trouble);
+        return false;
+    }
+    if (takeLock())
+        return true;
+
+    // Another instance may live. Hand it the command line; it may just be starting, so a few
+    // short attempts are made. This runs before the event loop starts.
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out << Magic << arguments;
+    }
+    // A lock that names no holder and is not just being written (an instance writes it right
+    // after making it) is what a crash or a full disk left: one attempt tells whether anybody
+    // still answers.
+    const QFileInfo lock(m_lockPath);
+    const bool settled = qAbs(lock.lastModified().secsTo(QDateTime::currentDateTime())) > 2;
+    if (handOver(message, lockHolder() == 0 && settled ? 1 : 10))
+        return false;
+    if (lockHolder() == 0 && m_lockError == QLockFile::LockFailedError
+        && lockPlaceTrouble(m_lockPath).isEmpty()) {
+        // Nobody answers and the lock names nobody: it is stale. Two starts doing this at once
+        // both remove it, but only one makes the new one.
+        QLockFile(m_lockPath).removeStaleLockFile();
+        if (takeLock())
+            return true;
+        if (handOver(message, 10))
+            return false;
+    }
+    if (m_lockError != QLockFile::LockFailedError) {
+        m_failure = QStringLiteral("%1 kann nicht starten: Die Sperrdatei „%2“ lässt sich nicht anlegen. %3")
+                        .arg(program, m_lockPath, germanWriteReason(m_lockError == QLockFile::PermissionError ? EACCES : 0));
+        return false;
     }
     // The other instance does not answer, but it runs: a second one would still compete for
     // the same files, so this start ends as well.
-    qWarning("SingleInstance: the running instance does not answer on %s", qPrintable(m_serverName));
+    const qint64 holder = lockHolder();
+    m_failure = QStringLiteral("%1 läuft schon%2, antwortet aber nicht. Beenden Sie das laufende Programm und starten "
+                               "Sie es dann neu.")
+                    .arg(program, holder > 0 ? QStringLiteral(" (Prozess %1)").arg(holder) : QString());
     return false;
+}
+
+int SingleInstance::endStart() const
+{
+    if (m_failure.isEmpty())
+        return 0;
+    qWarning("%s", qPrintable(m_failure));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), m_failure);
+    return 1;
 }
 
 void SingleInstance::onNewConnection()

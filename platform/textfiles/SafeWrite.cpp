@@ -81,6 +81,26 @@ QString germanWriteReason(int errorNumber, QFileDevice::FileError error)
     }
 }
 
+QString lockPlaceTrouble(const QString& lockPath)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    QString what;
+    if (S_ISDIR(st.st_mode))
+        what = QStringLiteral("ein Ordner");
+    else if (S_ISLNK(st.st_mode))
+        what = QStringLiteral("eine Verknüpfung (nach „%1“)").arg(QFile::symLinkTarget(lockPath));
+    else if (S_ISFIFO(st.st_mode))
+        what = QStringLiteral("eine Pipe (FIFO)");
+    else if (S_ISSOCK(st.st_mode))
+        what = QStringLiteral("ein Socket");
+    else
+        what = QStringLiteral("eine Gerätedatei");
+    return QStringLiteral("An der Stelle der Sperrdatei „%1“ liegt %2 statt einer gewöhnlichen Datei. Bitte "
+                          "entfernen Sie das.").arg(lockPath, what);
+}
+
 WriteResult writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     AtomicFileWriter file(path);

@@ -31,6 +31,12 @@ WriteResult writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The German reason for a failed write: from the system's error when known, else from Qt's.
 QString germanWriteReason(int errorNumber, QFileDevice::FileError error = QFileDevice::WriteError);
 
+// What lies at the place of a lock file when it is not a plain file (a folder, a link, a pipe,
+// ...), in German, naming the place; empty when nothing or a plain file lies there. A lock is
+// never opened unless it is a plain file: opening a pipe waits for a writer forever, and a
+// folder or link is no lock that any program left and never goes away by waiting.
+QString lockPlaceTrouble(const QString& lockPath);
+
 // While it lives, file accesses of the calling thread run with the rights of the person who
 // owns the folders a path lies in, when the program runs as root and they belong to someone
 // else (an elevated copy writing into the user's config and data folders). A link planted

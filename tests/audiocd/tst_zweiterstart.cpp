@@ -8,6 +8,7 @@
 #include "tests/support/CdImage.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace diskolo;
 
@@ -120,6 +123,58 @@ private Q_SLOTS:
         QVERIFY(saved.contains("\r\n0=A-Lied\r\n"));
         QCOMPARE(saved.count("["), 1);
         QCOMPARE(w.player().iniCDArtist(), QStringLiteral("Für A"));
+    }
+
+    // A start of the real program past whatever lies at the single-instance lock's place: a
+    // lock a crash left (garbage, empty) is taken over and the program runs; a folder, link or
+    // pipe is named in German and the start gives up (its window waits for the user; the test
+    // ends it). Nothing waits for a pipe's writer.
+    void startWithOddLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("garbage") << "garbage" << "";
+        QTest::newRow("empty") << "empty" << "";
+        QTest::newRow("folder") << "folder" << "liegt ein Ordner";
+        QTest::newRow("dangling link") << "dangling" << "liegt eine Verknüpfung";
+        QTest::newRow("FIFO") << "fifo" << "liegt eine Pipe (FIFO)";
+    }
+    void startWithOddLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const QString lock = klang::SingleInstance(QStringLiteral("Diskolo")).lockFilePath();
+        if (kind == "garbage" || kind == "empty") {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kind == "garbage" ? QByteArray("\xff\xfe kein Schloss") : QByteArray());
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+            f.close();
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(lock));
+        } else if (kind == "dangling") {
+            QVERIFY(QFile::link(lock + QStringLiteral(".nirgends"), lock));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        }
+        QProcess p;
+        p.start(QDir(qEnvironmentVariable("KLANGTRUHE_BIN_DIR")).filePath(QStringLiteral("Diskolo")), {});
+        QVERIFY(p.waitForStarted(5000));
+        QByteArray err;
+        if (said.isEmpty()) {
+            // Running: the lock names it now.
+            QTRY_VERIFY_WITH_TIMEOUT(readAll(lock).startsWith(QByteArray::number(p.processId()) + '\n'), 30000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains(said.toUtf8()), 30000);
+            QVERIFY2(err.contains("Diskolo kann nicht starten"), err.constData());
+        }
+        p.kill();
+        p.waitForFinished(5000);
+        if (QFileInfo(lock).isDir())
+            QDir(lock).removeRecursively();
+        else
+            QFile::remove(lock);
     }
 };
 

@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,6 +295,61 @@ private slots:
         QVERIFY(QFileInfo::exists(lockPath));
         SingleInstance next(key);
         QVERIFY(next.tryRun({}));
+    }
+
+    // What a crash or a full disk leaves at the lock's place is taken over when nobody
+    // answers; a lock that is no plain file is never opened and is named; a live holder that
+    // does not answer is named. The test ends: nothing waits for a pipe's writer.
+    void singleInstanceOddLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("garbage") << "garbage" << true << "";
+        QTest::newRow("empty") << "empty" << true << "";
+        QTest::newRow("folder") << "folder" << false << "liegt ein Ordner";
+        QTest::newRow("link to a file") << "link" << false << "liegt eine Verknüpfung";
+        QTest::newRow("dangling link") << "dangling" << false << "liegt eine Verknüpfung";
+        QTest::newRow("FIFO") << "fifo" << false << "liegt eine Pipe (FIFO)";
+        QTest::newRow("live holder, no answer") << "held" << false << "läuft schon (Prozess";
+    }
+    void singleInstanceOddLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, runs);
+        QFETCH(QString, said);
+        const QString key = uniqueKey();
+        const QString lockPath = SingleInstance(key).lockFilePath();
+        const QByteArray native = QFile::encodeName(lockPath);
+        QLockFile held(lockPath);
+        if (kind == "garbage" || kind == "empty") {
+            writeBytes(lockPath, kind == "garbage" ? QByteArray("\xff\xfe kein Schloss\n") : QByteArray());
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(lockPath));
+        } else if (kind == "link") {
+            writeBytes(lockPath + ".ziel", "x");
+            QVERIFY(QFile::link(lockPath + ".ziel", lockPath));
+        } else if (kind == "dangling") {
+            QVERIFY(QFile::link(lockPath + ".nirgends", lockPath));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else {
+            QVERIFY(held.tryLock(0));
+        }
+        SingleInstance start(key);
+        QCOMPARE(start.tryRun({}), runs);
+        QCOMPARE(start.isPrimary(), runs);
+        QVERIFY2(start.failureText().contains(said), qPrintable(start.failureText()));
+        QCOMPARE(start.failureText().isEmpty(), runs);
+        if (runs) {
+            // The lock is a real one now: a later start hands over to this one.
+            SingleInstance later(key);
+            QVERIFY(!later.tryRun({}));
+            QVERIFY(later.failureText().isEmpty());
+        }
     }
 
 private:
