@@ -182,6 +182,19 @@ QByteArray fileText(QString value, FileEncoding encoding)
     return klang::toCp1252(value);
 }
 
+// What the user calls the name under key (already in lower case): "Interpret", "Titel",
+// "Lied <n>"; empty for any other key.
+QString nameOfKey(const QString& key)
+{
+    if (key == QLatin1String("artist"))
+        return QStringLiteral("Interpret");
+    if (key == QLatin1String("title"))
+        return QStringLiteral("Titel");
+    bool isNumber = false;
+    const int k = key.toInt(&isNumber);
+    return isNumber && k >= 0 ? QStringLiteral("Lied %1").arg(k + 1) : QString();
+}
+
 QString header(const QString& identity)
 {
     return QLatin1Char('[') + identity.toUpper() + QLatin1Char(']');
@@ -239,16 +252,19 @@ bool scanFile(QIODevice& in, const QString& identity, DiscNames& names, SectionP
         }
         if (!inside)
             continue;
-        if (raw.cut) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : line.left(eq).toLower();
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        if (raw.cut || value.size() > MaxNameLength) {
+            // Not read, so that no save writes it back cut.
+            if (!names.incomplete)
+                names.cutName = nameOfKey(key);
             names.incomplete = true;
             sectionCut = true;
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
-        const QString key = line.left(eq).toLower();
-        const QString value = line.mid(eq + 1);
         if (key == QLatin1String("artist")) {
             names.artist = value;
         } else if (key == QLatin1String("title")) {
@@ -373,6 +389,15 @@ QString lockFailure(const QString& name, QLockFile::LockError error, int errorNu
 
 } // namespace
 
+QString cutSectionText(const QString& fileName, const QString& cutName)
+{
+    return QStringLiteral("Der Eintrag dieser CD in %1 hat einen Namen von mehr als %2 Zeichen%3, der nicht gelesen "
+                          "wurde. Der Eintrag wird nicht überschrieben, damit nichts verloren geht.")
+        .arg(fileName)
+        .arg(MaxNameLength)
+        .arg(cutName.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cutName));
+}
+
 DiscNames initialNames(int trackCount)
 {
     DiscNames names;
@@ -456,6 +481,20 @@ QStringList unstorableTexts(const DiscNames& names, FileEncoding encoding)
     return found;
 }
 
+QStringList tooLongNames(const DiscNames& names)
+{
+    QStringList found;
+    if (names.artist.size() > MaxNameLength)
+        found << nameOfKey(QStringLiteral("artist"));
+    if (names.title.size() > MaxNameLength)
+        found << nameOfKey(QStringLiteral("title"));
+    for (qsizetype i = 0; i < names.tracks.size(); ++i) {
+        if (names.tracks.at(i).size() > MaxNameLength)
+            found << nameOfKey(QString::number(i));
+    }
+    return found;
+}
+
 bool saveDiscSection(const QString& path, const QString& identity, const DiscNames& names, int trackCount,
                      QString* error)
 {
@@ -465,9 +504,21 @@ bool saveDiscSection(const QString& path, const QString& identity, const DiscNam
         return false;
     };
     const QString name = QFileInfo(path).fileName();
+    // A name the next reading would pass over would be lost from the file.
+    if (const QStringList tooLong = tooLongNames(names); !tooLong.isEmpty())
+        return fail(QStringLiteral("%1 nimmt höchstens %2 Zeichen je Name auf; länger ist: %3. Kürzen Sie den Namen "
+                                   "und speichern Sie dann.")
+                        .arg(name)
+                        .arg(MaxNameLength)
+                        .arg(tooLong.join(QStringLiteral(", "))));
     const QString lockPath = path + QStringLiteral(".lock");
     // Another program saving at the same moment read the file before this one wrote it: its
     // rewrite would drop this disc's section. The lock makes read, change and write one step.
+    // No wait makes a folder, link or pipe there go away.
+    for (const QString& place : {lockPath, lockPath + QStringLiteral(".rmlock")}) {
+        if (const QString trouble = klang::lockPlaceTrouble(place); !trouble.isEmpty())
+            return fail(QStringLiteral("%1 lässt sich nicht speichern: %2").arg(name, trouble));
+    }
     QLockFile lock(lockPath);
     if (isDamagedLock(lockPath)) {
         // Removed the way a stale lock is, so that two programs never both remove one.
@@ -495,10 +546,7 @@ bool saveDiscSection(const QString& path, const QString& identity, const DiscNam
     if (in.isOpen() && !scanFile(in, identity, scanned, &place))
         return fail(QStringLiteral("%1 lässt sich nicht lesen.").arg(name));
     if (place.cut)
-        return fail(QStringLiteral("Der Eintrag dieser CD in %1 hat eine Zeile von mehr als %2 KB, die nicht gelesen "
-                                   "wurde. Er wird nicht überschrieben, damit nichts verloren geht.")
-                        .arg(name)
-                        .arg(MaxSectionLineBytes / 1024));
+        return fail(cutSectionText(name, scanned.cutName));
     klang::AtomicFileWriter out(path);
     if (out.open()) {
         const QByteArray section = sectionBytes(identity, names, trackCount, scanned.encoding);

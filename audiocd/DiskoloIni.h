@@ -19,8 +19,14 @@ namespace diskolo {
 // so no name in another section loses a letter).
 enum class FileEncoding { Windows1252, Utf8, Utf16LE, Utf16BE };
 
-// A line of the disc's section longer than this is no name; it is not read (see incomplete).
-inline constexpr qsizetype MaxSectionLineBytes = 64 * 1024;
+// The longest artist, title or track name the file holds, in characters. The editor's fields
+// take as much, a longer name is not saved, and one found longer in the file is not read (see
+// incomplete): whatever is shown can be saved again whole.
+inline constexpr qsizetype MaxNameLength = 64 * 1024;
+// A line of the disc's section longer than this is no name; it is not read. Room for a name of
+// MaxNameLength characters in every encoding the file may have (three bytes a character in
+// UTF-8) and its key.
+inline constexpr qsizetype MaxSectionLineBytes = 3 * (MaxNameLength + 8);
 
 struct DiscNames
 {
@@ -29,6 +35,7 @@ struct DiscNames
     QStringList tracks; // entry i names track i + 1
     bool found = false; // the disc's section was met
     bool incomplete = false; // a line of it was too long to read: the section is not replaced
+    QString cutName;         // the name of the first such line, as tooLongNames calls it
     FileEncoding encoding = FileEncoding::Windows1252;
 };
 
@@ -56,6 +63,14 @@ QByteArray replaceDiscSection(const QByteArray& file, const QString& identity, c
 // The texts of names that the file's encoding cannot hold (they would be stored as "?"), each as
 // "<what>: <the characters>", e.g. "Titel: 🎵". Empty when everything fits.
 QStringList unstorableTexts(const DiscNames& names, FileEncoding encoding = FileEncoding::Windows1252);
+
+// Why a section with a name that was not read is not replaced, in German, naming that name
+// (DiscNames::cutName) when it is known.
+QString cutSectionText(const QString& fileName, const QString& cutName);
+
+// The names longer than MaxNameLength, each as "Interpret", "Titel" or "Lied <n>". Empty
+// when every name fits.
+QStringList tooLongNames(const DiscNames& names);
 
 // Rewrites the file at path atomically: under a lock beside it (so that two programs saving at
 // once both keep their sections), the file is searched anew and copied through with only the

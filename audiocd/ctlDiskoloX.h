@@ -55,6 +55,7 @@ public:
     bool iniFound() const { return m_names.found; }
     // A line of the disc's stored names was too long to read: a save would lose it and is refused.
     bool iniIncomplete() const { return m_names.incomplete; }
+    QString iniCutName() const { return m_names.cutName; }
     // How diskolo.ini stores its text (which letters it can take).
     FileEncoding iniEncoding() const { return m_names.encoding; }
     QString iniIdentity();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace diskolo {
@@ -19,6 +20,21 @@ QRect twips(int left, int top, int width, int height)
     using klang::vb::twipsToPixels;
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
+
+// A track's name is edited in a field that takes a name as long as the file holds one: Qt's
+// default limit would cut a longer name the moment its edit begins.
+class NameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(int(MaxNameLength));
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -47,16 +63,20 @@ frmCDInfo::frmCDInfo(frmMain& main)
         e->setObjectName(name);
         e->setGeometry(place);
         e->setReadOnly(readOnly);
+        // Every name the file holds fits whole; Qt's default limit would cut a long one on Save.
+        e->setMaxLength(int(MaxNameLength));
         return e;
     };
     label(QStringLiteral("Label3"), QStringLiteral("Media-ID:"), twips(120, 165, 780, 225));
     txtMediaID = edit(QStringLiteral("txtMediaID"), twips(960, 120, 1335, 375), true);
     label(QStringLiteral("Label4"), QStringLiteral("Already in DISKOLO.INI:"), twips(2400, 165, 2010, 225));
     txtInDiskoloINI = edit(QStringLiteral("txtInDiskoloINI"), twips(4480, 120, 615, 375), true);
-    label(QStringLiteral("Label1"), QStringLiteral("Artist:"), twips(120, 600, 465, 225));
+    QLabel* artist = label(QStringLiteral("Label1"), QStringLiteral("Artist:"), twips(120, 600, 465, 225));
     txtArtist = edit(QStringLiteral("txtArtist"), twips(975, 555, 4125, 375), false);
-    label(QStringLiteral("Label2"), QStringLiteral("Title:"), twips(120, 1035, 390, 225));
+    QLabel* title = label(QStringLiteral("Label2"), QStringLiteral("Title:"), twips(120, 1035, 390, 225));
     txtTitle = edit(QStringLiteral("txtTitle"), twips(960, 990, 4125, 375), false);
+    artist->setBuddy(txtArtist);
+    title->setBuddy(txtTitle);
 
     lvTracks = new QTreeWidget(this);
     lvTracks->setObjectName(QStringLiteral("lvTracks"));
@@ -66,6 +86,7 @@ frmCDInfo::frmCDInfo(frmMain& main)
     lvTracks->header()->setStretchLastSection(false);
     // Only F2 without modifiers starts the edit (Qt's own trigger ignores the modifiers).
     lvTracks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvTracks->setItemDelegate(new NameDelegate(lvTracks));
     lvTracks->installEventFilter(this);
     connect(lvTracks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (column == 0)
@@ -120,9 +141,10 @@ void frmCDInfo::Form_Load()
     // Names only belong to a disc in the drive.
     cmdSave->setEnabled(count > 0);
     if (p.iniIncomplete())
-        melden(QStringLiteral("Ein Eintrag dieser CD in diskolo.ini ist länger als %1 KB und wird nicht gezeigt; "
+        melden(QStringLiteral("Ein Name dieser CD in diskolo.ini%1 ist länger als %2 Zeichen und wird nicht gezeigt; "
                               "die Angaben der CD lassen sich nicht speichern, solange er da ist.")
-                   .arg(MaxSectionLineBytes / 1024));
+                   .arg(p.iniCutName().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.iniCutName()))
+                   .arg(MaxNameLength));
     AutoSizeColumns(lvTracks, 2);
     txtArtist->setFocus();
 }

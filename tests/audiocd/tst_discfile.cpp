@@ -368,7 +368,7 @@ private Q_SLOTS:
         QTest::newRow("full disk") << QByteArray() << true << plain << QStringLiteral("Der Datenträger ist voll.");
         QTest::newRow("own line past the bound")
             << QByteArray() << false << "[1]\r\n[C0FFEE]\r\n0=" + QByteArray(70000, 'x') + "\r\n"
-            << QStringLiteral("mehr als 64 KB");
+            << QStringLiteral("mehr als 65536 Zeichen (Lied 1)");
     }
     void saveTroubles()
     {

@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QComboBox>
 #include "kit/TestHook.h"
+#include "platform/textfiles/LineFile.h"
 #include "tests/support/HilfeF1.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace diskolo;
 using klang::test::FakeCdBackend;
@@ -348,6 +353,148 @@ private Q_SLOTS:
         QCOMPARE(dlg.findChild<QLineEdit*>("txtArtist")->text(), QStringLiteral("getippt"));
         QCOMPARE(t.w->player().iniCDArtist(), QString());
         QDir(ctlDiskoloX::GetIniPath()).removeRecursively();
+    }
+
+    // A long name another program wrote stays whole when another field is changed and saved,
+    // the long track's name also after an F2 edit left alone; one longer than the file takes
+    // is not shown, and the Save is refused naming it, the file as it was.
+    void editorKeepsLongNames_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("which");
+        for (const int length : {32767, 32768, 40000, 65536, 65537}) {
+            for (const char* which : {"artist", "title", "0"})
+                QTest::addRow("%s %d", which, length) << length << QString::fromLatin1(which);
+        }
+    }
+    void editorKeepsLongNames()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, which);
+        Window t({60000, 60000});
+        const QString id = t.w->player().iniIdentity();
+        QString longName;
+        while (longName.size() < length)
+            longName += QStringLiteral("Über die Brücke ");
+        longName.truncate(length - 1);
+        longName += QLatin1Char('!'); // a blank at the end of a line is not read back
+        QMap<QString, QString> lines{{"artist", "A"}, {"title", "T"}, {"0", "Eins"}, {"1", "Zwei"}};
+        lines[which] = longName;
+        const auto file = [&] {
+            return klang::toCp1252("[0]\r\nartist=fremd\r\n\r\n[" + id + "]\r\nEntryType=1\r\nartist=" + lines["artist"]
+                                   + "\r\ntitle=" + lines["title"] + "\r\nnumtracks=2\r\n0=" + lines["0"] + "\r\n1="
+                                   + lines["1"] + "\r\n\r\n[9]\r\ntitle=danach\r\n");
+        };
+        const QByteArray before = file();
+        QFile out(ctlDiskoloX::GetIniPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(before);
+        out.close();
+        t.w->player().LoadFromDiskoloIni();
+
+        frmCDInfo dlg(*t.w);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* list = dlg.findChild<QTreeWidget*>("lvTracks");
+        auto* status = dlg.findChild<QLabel*>("lblStatus");
+        const bool fits = length <= MaxNameLength;
+        QCOMPARE(status->isVisibleTo(&dlg), !fits);
+        if (fits) {
+            list->setFocus();
+            list->setCurrentItem(list->topLevelItem(0));
+            QTest::keyClick(list, Qt::Key_F2);
+            auto* edit = list->viewport()->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        // Another field changed: the other name of the disc, or track 2.
+        if (which == "0") {
+            dlg.findChild<QLineEdit*>("txtArtist")->setText(QStringLiteral("Neu"));
+            lines["artist"] = QStringLiteral("Neu");
+        } else {
+            list->topLevelItem(1)->setText(0, QStringLiteral("Neu"));
+            lines["1"] = QStringLiteral("Neu");
+        }
+        dlg.findChild<QPushButton*>("cmdSave")->click();
+        QFile in(ctlDiskoloX::GetIniPath());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString name = which == "0" ? QStringLiteral("Lied 1") : which == "artist" ? QStringLiteral("Interpret") : QStringLiteral("Titel");
+        if (fits) {
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            const QByteArray after = in.readAll();
+            QVERIFY2(after == file(), qPrintable(QString::number(after.size() - file().size())));
+        } else {
+            QVERIFY(dlg.isVisible());
+            QVERIFY(in.readAll() == before);
+            QVERIFY2(status->text().contains(name), qPrintable(status->text()));
+        }
+    }
+
+    // Whatever lies at the lock's place beside diskolo.ini, Save ends at once: a lock a crash
+    // left (garbage, empty) is taken over and the names saved; a folder, link or pipe is never
+    // opened, named, and the file left as it was. The test ends: nothing waits for a pipe.
+    void editorSaveWithOddLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("garbage") << "garbage" << "";
+        QTest::newRow("empty") << "empty" << "";
+        QTest::newRow("folder") << "folder" << "liegt ein Ordner";
+        QTest::newRow("link to a file") << "link" << "liegt eine Verknüpfung";
+        QTest::newRow("dangling link") << "dangling" << "liegt eine Verknüpfung";
+        QTest::newRow("FIFO") << "fifo" << "liegt eine Pipe (FIFO)";
+    }
+    void editorSaveWithOddLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        Window t({60000});
+        const QString path = ctlDiskoloX::GetIniPath();
+        const QString lock = path + QStringLiteral(".lock");
+        const QByteArray before = "[1]\r\nartist=alt\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        if (kind == "garbage" || kind == "empty") {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kind == "garbage" ? QByteArray("\xff\xfe kein Schloss") : QByteArray());
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+            f.close();
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(lock));
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(path, lock));
+        } else if (kind == "dangling") {
+            QVERIFY(QFile::link(path + QStringLiteral(".nirgends"), lock));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        }
+        frmCDInfo dlg(*t.w);
+        dlg.show();
+        dlg.findChild<QLineEdit*>("txtArtist")->setText(QStringLiteral("Neu"));
+        dlg.findChild<QPushButton*>("cmdSave")->click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        if (said.isEmpty()) {
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QVERIFY(after.startsWith(before));
+            QVERIFY(after.contains("\r\nartist=Neu\r\n"));
+        } else {
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(after, before);
+            const QString text = dlg.findChild<QLabel*>("lblStatus")->text();
+            QVERIFY2(text.contains(said) && !text.contains(QStringLiteral("anderen Programm")), qPrintable(text));
+        }
+        QFileInfo place(lock);
+        if (place.isDir())
+            QDir(lock).removeRecursively();
+        else
+            QFile::remove(lock);
     }
 
     // Letters diskolo.ini cannot hold are named before anything is saved; a second Save
