@@ -68,6 +68,7 @@ QComboBox* neueListe(QWidget* parent, const QString& name, const QString& toolti
     liste->setEditable(true);
     // Entries are added by our own Enter handling, sorted and without duplicates.
     liste->setInsertPolicy(QComboBox::NoInsert);
+    kit::FeldOhneLaengengrenze(liste->lineEdit()); // a stored path or parameter comes whole
     liste->setToolTip(tooltip);
     liste->setMinimumContentsLength(30);
     return liste;
@@ -127,6 +128,7 @@ void ZipForm::aufbauen()
 
     m_Text_Archivname = new QLineEdit(this);
     m_Text_Archivname->setObjectName(QStringLiteral("Text_Archivname"));
+    kit::FeldOhneLaengengrenze(m_Text_Archivname);
     m_Text_Archivname->setToolTip(QStringLiteral("Name des Ziparchivs eingeben"));
     beschriftung(QStringLiteral("Ziparchiv-Name bzw.Copy-Ordnername"), m_Text_Archivname);
     grid->addWidget(m_Text_Archivname, zeile++, 1, 1, 3);
@@ -148,6 +150,7 @@ void ZipForm::aufbauen()
     grid->addWidget(m_cboExtension, zeile, 1);
     m_Text_Extension = new QLineEdit(this);
     m_Text_Extension->setObjectName(QStringLiteral("Text_Extension"));
+    kit::FeldOhneLaengengrenze(m_Text_Extension);
     m_Text_Extension->setToolTip(QStringLiteral("Beliebige Extension z.B. *.txt"));
     auto* extLabel = new QLabel(QStringLiteral("Extension"), this);
     extLabel->setBuddy(m_Text_Extension);
@@ -157,6 +160,7 @@ void ZipForm::aufbauen()
     m_txtCode = new QLineEdit(this);
     m_txtCode->setObjectName(QStringLiteral("txtCode"));
     m_txtCode->setReadOnly(true);
+    kit::FeldOhneLaengengrenze(m_txtCode); // the whole line that runs
     beschriftung(QStringLiteral("Code"), m_txtCode);
     grid->addWidget(m_txtCode, zeile++, 1, 1, 4);
 

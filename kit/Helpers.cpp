@@ -14,12 +14,14 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QWidget>
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -306,6 +308,12 @@ void EinstellungsFehlerMelden(QWidget* parent)
                 3, 0, QStringLiteral("Einstellungen speichern"), 1, WarningBackColor,
                 DialogForeColor);
     });
+}
+
+void FeldOhneLaengengrenze(QLineEdit* feld)
+{
+    if (feld)
+        feld->setMaxLength(std::numeric_limits<int>::max());
 }
 
 QString ProgrammZuDatei(const QString& datei)

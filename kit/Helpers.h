@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class QLineEdit;
+
 class QTableWidget;
 class QTableView;
 class QWidget;
@@ -51,6 +53,10 @@ void ProgrammOrdnerEinrichten(QWidget* parent = nullptr);
 // Says once, in German, when a settings file cannot be written; the program goes on with the
 // values it holds. parent may be null (the box then has no owner).
 void EinstellungsFehlerMelden(QWidget* parent = nullptr);
+
+// A line field that takes a text of any length: Qt's default limit of 32,767 characters would
+// cut a longer stored value the moment it is shown, and the cut text is what a save writes.
+void FeldOhneLaengengrenze(QLineEdit* feld);
 
 // The program associated with a document, "" when there is none or it is the document itself.
 QString ProgrammZuDatei(const QString& datei);

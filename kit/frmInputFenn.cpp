@@ -1,4 +1,5 @@
 #include "kit/frmInputFenn.h"
+#include "kit/Helpers.h"
 
 #include "kit/Klang.h"
 #include "platform/vbcompat/VbCompat.h"
@@ -50,6 +51,7 @@ frmInputFenn::frmInputFenn(QWidget* parent)
 
     txtInputText = new QLineEdit(this);
     txtInputText->setObjectName(QStringLiteral("txtInputText"));
+    FeldOhneLaengengrenze(txtInputText); // a stored default comes whole
     txtInputText->setGeometry(twipsRechteck(150, 1275, 5115, 390));
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);

@@ -238,6 +238,17 @@ Sender eingabeBereinigt(const Sender& sender)
     return {feldBereinigt(sender.gruppe), feldBereinigt(sender.name), feldBereinigt(sender.url).trimmed()};
 }
 
+QString zuLangesFeld(const Sender& sender)
+{
+    if (sender.gruppe.size() > ZeilenGrenze)
+        return QStringLiteral("TV-Gruppe");
+    if (sender.name.size() > ZeilenGrenze)
+        return QStringLiteral("TV-Sendername");
+    if (sender.url.size() > ZeilenGrenze)
+        return QStringLiteral("TV-Sender Internet-Adresse");
+    return {};
+}
+
 std::optional<QString> adresseUnzulaessig(const QString& url)
 {
     const QString adresse = url.trimmed();
@@ -310,6 +321,10 @@ bool passtInCp1252(const QStringList& zeilen)
 
 Schreibergebnis schreiben(const QString& pfad, const QByteArray& bytes)
 {
+    // What lies past the bound is not read at the next start: it would be stored and gone.
+    if (bytes.size() > DateiGrenze)
+        return {false, QStringLiteral("Die Datei würde größer als %1 MB; so viel liest Fernsicht nicht. Es wurde nichts "
+                                      "gespeichert.").arg(DateiGrenze / (1024 * 1024))};
     const klang::WriteResult r = klang::writeFileAtomically(pfad, bytes);
     return {r.ok, r.reason};
 }
@@ -383,13 +398,15 @@ Schreibergebnis senderAnhaengen(const QString& pfad, const Sender& sender)
     return zeilenSchreiben(pfad, zeilenVon(alt.sender + QList<Sender>{sender}) + alt.rest);
 }
 
-QStringList gruppenLesen(const QString& pfad, bool* vorhanden, bool* ok, QString* grund)
+QStringList gruppenLesen(const QString& pfad, bool* vorhanden, bool* ok, QString* grund, QString* teilweise)
 {
     const Zeilenbestand z = zeilenLesen(pfad);
     *vorhanden = z.vorhanden;
     *ok = z.lesbar;
     if (grund)
         *grund = z.grund;
+    if (teilweise)
+        *teilweise = z.teilweise;
     return z.zeilen;
 }
 

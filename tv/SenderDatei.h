@@ -48,7 +48,8 @@ inline constexpr qint64 DateiGrenze = 64 * 1024 * 1024;
 inline constexpr qsizetype ZeilenGrenze = 64 * 1024;
 inline constexpr qsizetype AnzeigeLaenge = 256; // what is shown of a field over ZeilenGrenze
 
-// What the result of a write says: ok, or the cause in German.
+// What the result of a write says: ok, or the cause in German. A write that would make a file
+// bigger than DateiGrenze is refused.
 struct Schreibergebnis
 {
     bool ok = true;
@@ -92,6 +93,10 @@ QString feldBereinigt(const QString& feld);
 // station list must not reach. An empty address passes (the list may hold one).
 std::optional<QString> adresseUnzulaessig(const QString& url);
 
+// The label of the first field longer than a line of the files may be ("TV-Gruppe",
+// "TV-Sendername", "TV-Sender Internet-Adresse"); empty when every field fits.
+QString zuLangesFeld(const Sender& sender);
+
 // The station as the editor stores it: fields without line breaks, the address trimmed.
 Sender eingabeBereinigt(const Sender& sender);
 // Rewrites the file from the stations. The lines of an incomplete last record that the file
@@ -106,8 +111,9 @@ Schreibergebnis senderSchreiben(const QString& pfad, const QList<Sender>& sender
 Schreibergebnis senderAnhaengen(const QString& pfad, const Sender& sender);
 
 // Every line of the group file; *vorhanden false when there is none, *ok false when it
-// exists but cannot be read (*grund says why).
-QStringList gruppenLesen(const QString& pfad, bool* vorhanden, bool* ok, QString* grund = nullptr);
+// exists but cannot be read (*grund says why); *teilweise as Zeilenbestand::teilweise.
+QStringList gruppenLesen(const QString& pfad, bool* vorhanden, bool* ok, QString* grund = nullptr,
+                         QString* teilweise = nullptr);
 Schreibergebnis gruppenSchreiben(const QString& pfad, const QStringList& gruppen);
 Schreibergebnis gruppeAnhaengen(const QString& pfad, const QString& gruppe);
 

@@ -57,7 +57,12 @@ frmEdit::frmEdit(frmFernsicht* fenster)
     txtURL = new QLineEdit(this);
     txtURL->setObjectName(QStringLiteral("txtURL"));
     txtURL->setGeometry(twips(2880, 1380, 5520, 330));
+    // Each field takes a value as long as a line of the files holds: Qt's default limit of
+    // 32,767 characters would cut a longer one that was only shown.
+    for (QLineEdit* feld : {cboGruppe->lineEdit(), txtSenderName, txtURL})
+        feld->setMaxLength(int(ZeilenGrenze));
     lblGruppe->setBuddy(cboGruppe);
+    cboGruppe->setAccessibleName(lblGruppe->text());
     lblName->setBuddy(txtSenderName);
     lblURL->setBuddy(txtURL);
 
@@ -107,7 +112,8 @@ void frmEdit::GruppenlisteLaden()
     bool vorhanden = false;
     bool ok = false;
     QString grund;
-    const QStringList gruppen = gruppenLesen(pfad, &vorhanden, &ok, &grund);
+    QString teilweise;
+    const QStringList gruppen = gruppenLesen(pfad, &vorhanden, &ok, &grund, &teilweise);
     if (!vorhanden)
         return;
     if (!ok) {
@@ -119,6 +125,11 @@ void frmEdit::GruppenlisteLaden()
     cboGruppe->clear();
     cboGruppe->addItems(gruppen);
     cboGruppe->setCurrentIndex(-1);
+    if (!teilweise.isEmpty()) {
+        // The box shows a cut group; deleting a group would rewrite the file from what it shows.
+        MsgBox(this, teilweise + QStringLiteral(" Gruppen lassen sich deshalb nicht löschen."), Knoepfe::Ok,
+               Symbol::Information, QStringLiteral("TV-Gruppe"));
+    }
 }
 
 void frmEdit::cboGruppe_KeyUp(int taste)
@@ -166,6 +177,13 @@ void frmEdit::cmdOK_Click()
         Fehlermeldung(this, QStringLiteral("frmEdit_cmdOK_Click"), Symbol::Kritisch, f.nummer, f.text);
     };
 
+    if (const QString feld = zuLangesFeld(eingabe); !feld.isEmpty()) {
+        MsgBox(this,
+               QStringLiteral("Das Feld „%1“ ist länger als %2 Zeichen; so lange Zeilen nimmt die Senderliste nicht auf. "
+                              "Es wurde nichts gespeichert.").arg(feld).arg(ZeilenGrenze),
+               Knoepfe::Ok, Symbol::Ausruf, feld);
+        return;
+    }
     if (const auto grund = adresseUnzulaessig(eingabe.url)) {
         // Nothing is stored; the editor stays open with what was typed.
         MsgBox(this, *grund, Knoepfe::Ok, Symbol::Ausruf, QStringLiteral("TV-Sender Internet-Adresse"));

@@ -198,7 +198,7 @@ void Ausgabebox::felderBinden()
     for (const auto& b : einfach) {
         QLineEdit* edit = b.edit;
         // A field holds whatever the catalogue holds: no length limit cuts a long value.
-        edit->setMaxLength(std::numeric_limits<int>::max());
+        kit::FeldOhneLaengengrenze(edit);
         m_katalog.binden(QLatin1String(b.feld), [edit] { return edit->text(); },
                          [edit](const QString& wert) { edit->setText(wert); });
     }

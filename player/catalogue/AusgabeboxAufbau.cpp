@@ -194,6 +194,7 @@ void Ausgabebox::aufbauen()
     filTrack->setSelectionMode(QAbstractItemView::ExtendedSelection);
     filTrack->setEnabled(false);
     txtSuchen = erzeugen<QLineEdit>(zentral, QStringLiteral("txtSuchen"), tw(8700, 2190, 6200, 285));
+    kit::FeldOhneLaengengrenze(txtSuchen);
     txtSongText = erzeugen<richtext::RichTextBox>(zentral, QStringLiteral("txtSongText"), tw(8700, 405, 5000, 5000));
     txtSongText->setVisible(false);
 

@@ -1,4 +1,5 @@
 #include "player/catalogue/Suchbox.h"
+#include "kit/Helpers.h"
 
 #include "kit/Farbverlauf.h"
 #include "kit/MsgFenn.h"
@@ -81,6 +82,7 @@ void Suchbox::aufbauen()
     Label1->setText(QStringLiteral("Suchtext:"));
     txtSuchen = erzeugen<QLineEdit>(this, QStringLiteral("txtSuchen"), 1800, 210, 5000, 315);
     txtSuchen->installEventFilter(this);
+    kit::FeldOhneLaengengrenze(txtSuchen);
     // The boxes and texts are read whenever they change, however they change (a click, a key,
     // the program or an assistive tool setting them), so what the dialog shows is what runs.
     connect(txtSuchen, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -102,6 +104,7 @@ void Suchbox::aufbauen()
             txtSuchen->setFocus();
     });
     txtErsetzen = erzeugen<QLineEdit>(this, QStringLiteral("txtErsetzen"), 1800, 570, 5000, 315);
+    kit::FeldOhneLaengengrenze(txtErsetzen); // what replaces is written into the catalogue whole
     connect(txtErsetzen, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_zeigt)
             m_modell.setErsetzenText(t);

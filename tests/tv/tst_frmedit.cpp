@@ -1,4 +1,5 @@
 #include "platform/media/MediaPlayerControl.h"
+#include "platform/textfiles/LineFile.h"
 #include "tests/support/TestEnvironment.h"
 #include "tv/Meldung.h"
 #include "tv/frmEdit.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +107,10 @@ private Q_SLOTS:
     void grosseListe();
     void adresseGeprueft_data();
     void adresseGeprueft();
+    void langeFelderBleibenGanz_data();
+    void langeFelderBleibenGanz();
+    void anhaengenBisZurGrenze_data();
+    void anhaengenBisZurGrenze();
 
 private:
     template<typename T> T* teil(frmEdit& e, const char* name) { return e.findChild<T*>(QLatin1String(name)); }
@@ -369,6 +375,86 @@ void TestFrmEdit::adresseGeprueft()
     QVERIFY(w.liste()->isVisible());
     QCOMPARE(w.player()->playState(), int(klang::media::PlayState::Undefined));
     QVERIFY(w.statusMeldung().contains(QStringLiteral("wird nicht abgespielt")));
+}
+
+// A long field another program wrote stays whole when another field of the station is
+// changed (the file compared byte for byte); one longer than a line the files take is shown
+// cut and the station file is not rewritten.
+void TestFrmEdit::langeFelderBleibenGanz_data()
+{
+    QTest::addColumn<int>("laenge");
+    QTest::addColumn<int>("feld");
+    for (const int laenge : {32767, 32768, 40000, 65536, 65537}) {
+        for (const int feld : {0, 1, 2})
+            QTest::addRow("Feld %d, %d Zeichen", feld, laenge) << laenge << feld;
+    }
+}
+
+void TestFrmEdit::langeFelderBleibenGanz()
+{
+    QFETCH(int, laenge);
+    QFETCH(int, feld);
+    QString lang = feld == 2 ? QStringLiteral("http://x/") : QString();
+    while (lang.size() < laenge)
+        lang += QStringLiteral("Grüße aus Köln ");
+    lang.truncate(laenge);
+    QStringList felder{QStringLiteral("Gruppe"), QStringLiteral("Name"), QStringLiteral("http://u")};
+    felder[feld] = lang;
+    const auto datei = [&] { return klang::toCp1252(felder.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nz\r\nZDF\r\nu1\r\n")); };
+    const QByteArray vorher = datei();
+    schreiben(senderDatei(), vorher);
+    schreiben(gruppenDatei(), klang::toCp1252(felder.at(0) + QStringLiteral("\r\na\r\n")));
+    frmFernsicht w;
+    w.Form_Load();
+    meldungstest::leeren();
+    w.liste()->setCurrentItem(w.liste()->topLevelItem(0));
+    frmEdit e(&w);
+    e.show();
+    e.Form_Load();
+    // Another field changed: the address of a station with a long name or group, else the name.
+    if (feld == 2) {
+        teil<QLineEdit>(e, "txtSenderName")->setText(QStringLiteral("Neu"));
+        felder[1] = QStringLiteral("Neu");
+    } else {
+        teil<QLineEdit>(e, "txtURL")->setText(QStringLiteral("http://neu"));
+        felder[2] = QStringLiteral("http://neu");
+    }
+    QTest::mouseClick(teil<QPushButton>(e, "cmdOK"), Qt::LeftButton);
+    const bool passt = laenge <= ZeilenGrenze;
+    QCOMPARE(e.result() == QDialog::Accepted, passt);
+    QVERIFY(lesen(senderDatei()) == (passt ? datei() : vorher));
+    // Past the bound: the group file's cut line is told when the editor opens, the refused
+    // rewrite when OK is pressed.
+    const bool gruppeGekuerzt = !passt && feld == 0;
+    QCOMPARE(meldungstest::aufrufe().size(), passt ? 0 : gruppeGekuerzt ? 2 : 1);
+    if (gruppeGekuerzt)
+        QCOMPARE(meldungstest::aufrufe().first().titel, QStringLiteral("TV-Gruppe"));
+}
+
+// A new station that would carry the station file past what a start reads is refused before
+// anything is written; one that ends exactly at the bound is stored.
+void TestFrmEdit::anhaengenBisZurGrenze_data()
+{
+    QTest::addColumn<qint64>("danach");
+    QTest::newRow("genau an der Grenze") << DateiGrenze;
+    QTest::newRow("ein Byte darüber") << DateiGrenze + 1;
+}
+
+void TestFrmEdit::anhaengenBisZurGrenze()
+{
+    QFETCH(qint64, danach);
+    const Sender neu{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("http://c")};
+    const qint64 vorherGroesse = danach - 16; // "A", "B", "http://c", each with CR LF
+    const QByteArray satz = "G\r\nN\r\n" + QByteArray(60000, 'u') + "\r\n";
+    const qint64 saetze = (vorherGroesse - 8 - 1000) / satz.size();
+    QByteArray vorher = satz.repeated(saetze);
+    vorher += "G\r\nN\r\n" + QByteArray(vorherGroesse - vorher.size() - 8, 'v') + "\r\n";
+    QCOMPARE(vorher.size(), vorherGroesse);
+    schreiben(senderDatei(), vorher);
+    const Schreibergebnis r = senderAnhaengen(senderDatei(), neu);
+    QVERIFY2(bool(r) == (danach <= DateiGrenze), qPrintable(r.grund));
+    QCOMPARE(QFileInfo(senderDatei()).size(), r ? danach : vorherGroesse);
+    QVERIFY2(r || r.grund.contains(QStringLiteral("größer als 64 MB")), qPrintable(r.grund));
 }
 
 QTEST_MAIN(TestFrmEdit)

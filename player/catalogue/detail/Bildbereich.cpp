@@ -1,4 +1,5 @@
 #include "player/catalogue/detail/Bildbereich.h"
+#include "kit/Helpers.h"
 
 #include "kit/MsgFenn.h"
 #include "player/catalogue/detail/Bilddaten.h"
@@ -56,6 +57,7 @@ Bildbereich::Bildbereich(QWidget* parent)
     cboBildpfad->setObjectName(QStringLiteral("cboBildpfad"));
     cboBildpfad->setEditable(true);
     cboBildpfad->setInsertPolicy(QComboBox::NoInsert);
+    kit::FeldOhneLaengengrenze(cboBildpfad->lineEdit());
     cboBildpfad->setEnabled(false);
     cboBildpfad->installEventFilter(this);
     zeile->addWidget(chkBildpfad);

@@ -25,6 +25,7 @@ EbookListe::EbookListe(QWidget* parent)
     cboEbook->setObjectName(QStringLiteral("cboEbook"));
     cboEbook->setEditable(true);
     cboEbook->setInsertPolicy(QComboBox::NoInsert);
+    kit::FeldOhneLaengengrenze(cboEbook->lineEdit());
     cboEbook->installEventFilter(this);
     imgEbookPlay = new kit::ImageButton(this);
     imgEbookPlay->setObjectName(QStringLiteral("imgEbookPlay"));
