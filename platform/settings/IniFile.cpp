@@ -158,6 +158,8 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
         doc.m_bom = true;
         data = data.sliced(3);
     }
+    const qsizetype firstEnd = data.indexOf('\n');
+    doc.m_crlf = firstEnd > 0 && data.at(firstEnd - 1) == '\r';
     // Nearly every file is UTF-8 throughout: then no line needs a check of its own.
     const bool allUtf8 = [data] {
         QStringDecoder check(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -226,8 +228,11 @@ QByteArray IniDocument::serialize() const
     for (const Block& block : m_blocks) {
         size += block.header.size() + block.name.size() + 4;
         for (const Line& line : block.lines) {
-            if (line.isEntry && line.encoded.isEmpty())
+            if (line.isEntry && line.encoded.isEmpty()) {
                 line.encoded = (escapeKey(line.key) + QLatin1Char('=') + escapeValue(line.value)).toUtf8();
+                if (m_crlf)
+                    line.encoded += '\r';
+            }
             size += line.encoded.size() + 1;
         }
     }
@@ -239,9 +244,10 @@ QByteArray IniDocument::serialize() const
         const Block& block = m_blocks.at(i);
         if (i > 0 && block.header.isEmpty()) {
             // A section the program added: a blank line before it, as a person would write it.
-            if (out.size() > (m_bom ? 3 : 0) && !out.endsWith("\n\n"))
-                out += '\n';
-            out += '[' + escape(block.name, u"[]").toUtf8() + "]\n";
+            const QByteArray end = m_crlf ? QByteArray("\r\n") : QByteArray("\n");
+            if (out.size() > (m_bom ? 3 : 0) && !out.endsWith(end + end))
+                out += end;
+            out += '[' + escape(block.name, u"[]").toUtf8() + ']' + end;
         } else if (i > 0) {
             out += block.header;
             out += '\n';

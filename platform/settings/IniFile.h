@@ -13,7 +13,7 @@
 // Lines starting with ";" or "#" are comments. A line the program does not change stays byte
 // for byte as it was read: comments, blank lines, lines without "=", bytes that are not UTF-8
 // (such a line is read as Windows-1252, as older programs of the family wrote it) and the
-// line ends. A repeated key counts with its last line; a repeated header continues its section.
+// line ends. A line the program writes ends as the file's first line does (CR LF or LF). A repeated key counts with its last line; a repeated header continues its section.
 
 #include <QByteArray>
 #include <QHash>
@@ -83,6 +83,7 @@ private:
     QList<Block> m_blocks{Block{}};
     QHash<QString, Section> m_sections; // case-folded name ("" for block 0) -> section
     bool m_bom = false;
+    bool m_crlf = false; // the file ends its lines with CR LF: written lines end so too
 };
 
 } // namespace klang

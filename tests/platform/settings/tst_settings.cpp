@@ -371,6 +371,27 @@ private slots:
         QCOMPARE(GetSetting(App, Section, QStringLiteral("Neu")), QStringLiteral("x"));
     }
 
+    // A changed line, a new key and a new section end as the file's lines do.
+    void writtenLinesKeepTheFilesLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("CR LF") << QByteArray("[Options]\r\nA=1\r\nB=2\r\n")
+                               << QByteArray("[Options]\r\nA=neu\r\nB=2\r\nC=3\r\n\r\n[Weitere]\r\nD=4\r\n");
+        QTest::newRow("LF") << QByteArray("[Options]\nA=1\nB=2\n")
+                            << QByteArray("[Options]\nA=neu\nB=2\nC=3\n\n[Weitere]\nD=4\n");
+    }
+    void writtenLinesKeepTheFilesLineEnds()
+    {
+        QFETCH(QByteArray, file);
+        QDir().mkpath(QFileInfo(settingsFilePath(App)).absolutePath());
+        writeFile(settingsFilePath(App), file);
+        SaveSetting(App, Section, QStringLiteral("A"), QStringLiteral("neu"));
+        SaveSetting(App, Section, QStringLiteral("C"), QStringLiteral("3"));
+        SaveSetting(App, QStringLiteral("Weitere"), QStringLiteral("D"), QStringLiteral("4"));
+        QTEST(readFile(settingsFilePath(App)), "expected");
+    }
+
 private:
     std::unique_ptr<test::TestEnvironment> m_env;
 };
