@@ -10,7 +10,9 @@
 #include "platform/vbcompat/VbCompat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -33,8 +35,33 @@ bool SqlListe::laden()
     klang::ReadReport bericht;
     m_eintraege = klang::readLinesBounded(m_pfad, &ok, &bericht);
     m_hinweis = bericht.hinweis(QStringLiteral("sql.dat"));
+    m_restAusgelassen = bericht.restLeftOut;
     return ok || !QFile::exists(m_pfad);
 }
+
+namespace {
+
+// Why the statement would be missing from the list at the next opening of the file at pfad
+// with eintraege read from it, in German; "" when it would be listed.
+QString nichtGelistet(const QString& pfad, qsizetype eintraege, bool restAusgelassen, const QString& anweisung)
+{
+    const klang::ReadLimits grenzen = klang::limitsFor(pfad);
+    const QLocale deutsch(QLocale::German);
+    QByteArray bytes;
+    if (!klang::toWindows1252(anweisung, &bytes))
+        bytes = anweisung.toUtf8();
+    if (bytes.size() > grenzen.maxLineBytes)
+        return QStringLiteral("Die Anweisung ist länger als %1 KB; so lange Einträge liest die Liste nicht.")
+            .arg(deutsch.toString(grenzen.maxLineBytes / 1024));
+    if (restAusgelassen || eintraege >= grenzen.maxLines || QFileInfo(pfad).size() + bytes.size() + 2 > grenzen.maxBytes)
+        return QStringLiteral("„sql.dat“ hält schon so viel, wie die Liste liest (höchstens %1 Einträge und %2 MB); "
+                              "eine weitere Anweisung stünde beim nächsten Öffnen nicht darin. Löschen Sie zuerst "
+                              "Einträge, die Sie nicht mehr brauchen.")
+            .arg(deutsch.toString(grenzen.maxLines), deutsch.toString(grenzen.maxBytes / (1024 * 1024)));
+    return {};
+}
+
+} // namespace
 
 bool SqlListe::enthaelt(const QString& anweisung) const
 {
@@ -43,7 +70,11 @@ bool SqlListe::enthaelt(const QString& anweisung) const
 
 bool SqlListe::hinzufuegen(const QString& anweisung)
 {
+    m_grund.clear();
     if (anweisung.isEmpty() || enthaelt(anweisung))
+        return false;
+    m_grund = nichtGelistet(m_pfad, m_eintraege.size(), m_restAusgelassen, anweisung);
+    if (!m_grund.isEmpty())
         return false;
     // Appended at the end: a long list is neither read nor rewritten again for one statement.
     if (!klang::appendLineInPlace(m_pfad, anweisung, klang::LineFormat::Windows1252Crlf)
@@ -56,6 +87,7 @@ bool SqlListe::hinzufuegen(const QString& anweisung)
 
 bool SqlListe::entfernen(int index)
 {
+    m_grund.clear();
     if (index < 0 || index >= m_eintraege.size())
         return false;
     QStringList neu = m_eintraege;
@@ -70,6 +102,12 @@ bool SqlListe::istAusfuehrung(const QString& anweisung)
 
 bool SqlListe::speichern(const QStringList& neu)
 {
+    if (klang::wasCutOnRead(m_pfad)) {
+        // Written from what was read, the left-out statements would be gone.
+        m_grund = m_hinweis.isEmpty() ? QStringLiteral("„sql.dat“ wurde nur zum Teil gelesen und wird nicht überschrieben.")
+                                      : m_hinweis;
+        return false;
+    }
     if (!klang::writeLines(m_pfad, neu, klang::LineFormat::Windows1252Crlf))
         return false;
     m_eintraege = neu;
@@ -96,6 +134,8 @@ SQLform::SQLform(const QString& SQLAnweisung, QWidget* parent)
     Label1 = erzeugen<QLabel>(this, QStringLiteral("Label1"), tw(120, 120, 3000, 255));
     Label1->setText(QStringLiteral("SQL-Anweisung eingeben:"));
     TextSQL = erzeugen<QLineEdit>(this, QStringLiteral("TextSQL"), tw(120, 400, 9920, 330));
+    // A statement of the list is taken whole, however long (Qt's default limit is 32,767).
+    TextSQL->setMaxLength(int(klang::SqlListLimits.maxLineBytes));
     ListSQL = erzeugen<QListWidget>(this, QStringLiteral("ListSQL"), tw(120, 840, 9920, 3900));
     ListSQL->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListSQL->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -178,8 +218,7 @@ void SQLform::CommandUebernehmen_Click()
         return;
     }
     if (!m_liste.hinzufuegen(text)) {
-        kit::Fehlermeldung(this, QStringLiteral("SQLform_Speichern"),
-                           QStringLiteral("Die Datei \"sql.dat\" konnte nicht geschrieben werden."));
+        schreibfehler();
         return;
     }
     listeZeigen();
@@ -203,12 +242,19 @@ void SQLform::eintragEntfernen()
     if (index < 0 || !ListSQL->currentItem())
         return;
     if (!m_liste.entfernen(index)) {
-        kit::Fehlermeldung(this, QStringLiteral("SQLform_Speichern"),
-                           QStringLiteral("Die Datei \"sql.dat\" konnte nicht geschrieben werden."));
+        schreibfehler();
         return;
     }
     TextSQL->clear();
     listeZeigen();
+}
+
+void SQLform::schreibfehler()
+{
+    const QString grund = m_liste.grund();
+    kit::Fehlermeldung(this, QStringLiteral("SQLform_Speichern"),
+                       QStringLiteral("Die Datei \"sql.dat\" konnte nicht geschrieben werden.")
+                           + (grund.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + grund));
 }
 
 void SQLform::CommandOK_Click()

@@ -28,9 +28,12 @@ public:
     QString hinweis() const { return m_hinweis; } // what the read left out ("" for nothing)
     bool enthaelt(const QString& anweisung) const; // exact, case-sensitive
     // Appends to the file; false for an empty text, a duplicate or a failed write (then the
-    // list is as before).
+    // list is as before). A statement the next opening would not list (past the bounds of the
+    // file, or of a line) is refused.
     bool hinzufuegen(const QString& anweisung);
     bool entfernen(int index);
+    // Why the last hinzufuegen or entfernen was refused, in German ("" when unknown).
+    QString grund() const { return m_grund; }
     // Whether a statement changes data: "into" or "update" in lower case.
     static bool istAusfuehrung(const QString& anweisung);
 
@@ -39,6 +42,8 @@ private:
     QString m_pfad;
     QStringList m_eintraege;
     QString m_hinweis;
+    QString m_grund;
+    bool m_restAusgelassen = false; // the file goes on past what the list reads
 };
 
 class SQLform : public QDialog
@@ -75,6 +80,7 @@ protected:
 private:
     void listeZeigen();
     void eintragEntfernen();
+    void schreibfehler(); // a refused add or delete, with its reason
     SqlListe m_liste;
     QString m_anweisung;
 };

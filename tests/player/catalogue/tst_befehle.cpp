@@ -426,22 +426,27 @@ private slots:
     }
 
     // sql.dat holds what a user keeps over years: 20,000 statements and a long pasted one open
-    // whole and can be deleted. A damaged file (a line of 2 MB, 120,000 lines) opens at once with
-    // what the list can show and says what was left out; a new statement goes at the end without
-    // rewriting the file; the cut list is never written back over the file.
+    // whole, the long one is taken whole into the edit line, and one can be deleted. A damaged
+    // file (a line of 2 MB, 120,000 lines) opens at once with what the list can show and says
+    // what was left out; a new statement goes at the end without rewriting the file while the
+    // next opening lists it, and is refused with the reason once it would not; the cut list is
+    // never written back over the file, and the refusal says why.
     void sqlGrosseDatei_data()
     {
         QTest::addColumn<int>("langeZeile");
         QTest::addColumn<int>("anweisungen");
         QTest::addColumn<int>("gezeigt");
-        QTest::newRow("20.000 Anweisungen, eine lange") << (512 << 10) << 20000 << 20002;
-        QTest::newRow("beschädigt") << (2 << 20) << 120000 << 100000;
+        QTest::addColumn<bool>("neuGeht");
+        QTest::newRow("20.000 Anweisungen, eine lange") << (512 << 10) << 20000 << 20002 << true;
+        QTest::newRow("eine Zeile zu lang") << (2 << 20) << 20000 << 20001 << true;
+        QTest::newRow("beschädigt") << (2 << 20) << 120000 << 100000 << false;
     }
     void sqlGrosseDatei()
     {
         QFETCH(int, langeZeile);
         QFETCH(int, anweisungen);
         QFETCH(int, gezeigt);
+        QFETCH(bool, neuGeht);
         const bool ganz = anweisungen == gezeigt - 2;
         const QString pfad = klang::programmPfad() + QStringLiteral("sql.dat");
         QByteArray inhalt = "select 1\r\n" + QByteArray(langeZeile, 'x') + "\r\n";
@@ -462,22 +467,41 @@ private slots:
         QCOMPARE(dlg.ListSQL->count(), gezeigt);
         QCOMPARE(dlg.ListSQL->item(ganz ? 2 : 1)->text(), QStringLiteral("select 0 from t"));
         const QString meldung = dlg.staBar->currentMessage();
-        QVERIFY2(ganz ? meldung.isEmpty()
-                      : meldung.contains(QStringLiteral("100.000")) && meldung.contains(QStringLiteral("länger als 1.024 KB")),
-                 qPrintable(meldung));
+        QVERIFY2(ganz ? meldung.isEmpty() : meldung.contains(QStringLiteral("länger als 1.024 KB")), qPrintable(meldung));
+        QVERIFY(neuGeht || meldung.contains(QStringLiteral("100.000")));
+        if (ganz) {
+            dlg.ListSQL->setCurrentRow(1);
+            dlg.ListSQL_Click();
+            QCOMPARE(dlg.TextSQL->text().size(), langeZeile);
+        }
         for (const char* neu : {"select neu", "select zwei"}) {
+            kit::testhook::clear();
             dlg.TextSQL->setText(QLatin1String(neu));
             dlg.CommandUebernehmen_Click();
-            inhalt += QByteArray(neu) + "\r\n";
+            if (neuGeht)
+                inhalt += QByteArray(neu) + "\r\n";
             QCOMPARE(dateiInhalt(), inhalt);
-            QCOMPARE(dlg.ListSQL->item(dlg.ListSQL->count() - 1)->text(), QLatin1String(neu));
+            QCOMPARE(dlg.ListSQL->item(dlg.ListSQL->count() - 1)->text() == QLatin1String(neu), neuGeht);
+            QCOMPARE(kit::testhook::calls().isEmpty(), neuGeht);
+            if (!neuGeht)
+                QVERIFY2(kit::testhook::calls().last().prompt.contains(QStringLiteral("nächsten Öffnen nicht")),
+                         qPrintable(kit::testhook::calls().last().prompt));
+        }
+        if (neuGeht) {
+            SQLform wieder{QString()};
+            QCOMPARE(wieder.ListSQL->item(wieder.ListSQL->count() - 1)->text(), QStringLiteral("select zwei"));
         }
         kit::testhook::clear();
         dlg.ListSQL->setCurrentRow(0);
         kit::testhook::queueAnswer(QStringLiteral("Ja"));
         dlg.CommandLoeschen_Click();
-        // A whole list is written without the deleted "select 1"; a cut one is never written back.
-        QVERIFY(ganz || kit::testhook::calls().last().title == QLatin1String("SQLform_Speichern"));
+        // A whole list is written without the deleted "select 1"; a cut one is never written
+        // back, and the refusal says why.
+        if (!ganz) {
+            QCOMPARE(kit::testhook::calls().last().title, QStringLiteral("SQLform_Speichern"));
+            QVERIFY2(kit::testhook::calls().last().prompt.contains(QStringLiteral("ausgelassen")),
+                     qPrintable(kit::testhook::calls().last().prompt));
+        }
         QCOMPARE(dateiInhalt(), ganz ? inhalt.mid(10) : inhalt);
     }
 
