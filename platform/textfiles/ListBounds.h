@@ -31,7 +31,9 @@ inline constexpr ReadLimits IniLimits{150000, 64 * 1024, 8 * 1024 * 1024};
 inline constexpr ReadLimits SettingsLimits{150000, 8 * 1024 * 1024, 8 * 1024 * 1024};
 // "sql.dat": the statements a user keeps over years; one pasted statement may be long.
 inline constexpr ReadLimits SqlListLimits{100000, 1024 * 1024, 64 * 1024 * 1024};
-// "Suchliste.txt": one file path (at most 4 KB) per song found in a whole catalogue.
+// "Suchliste.txt" read as a plain list: one file path (at most 4 KB) per song found in a whole
+// catalogue. The player itself reads the file as a playlist, within the playlist bounds
+// (PlaylistGrenzen); these apply only to readLines of the file (a benchmark's check).
 inline constexpr ReadLimits SearchListLimits{1000000, 16 * 1024, 128 * 1024 * 1024};
 
 // The bounds of a list file by its name ("sql.dat", "Suchliste.txt"), the general ones for any
