@@ -67,10 +67,12 @@ frmCDInfo::frmCDInfo(frmMain& main)
         e->setMaxLength(int(MaxNameLength));
         return e;
     };
-    label(QStringLiteral("Label3"), QStringLiteral("Media-ID:"), twips(120, 165, 780, 225));
+    QLabel* mediaId = label(QStringLiteral("Label3"), QStringLiteral("Media-ID:"), twips(120, 165, 780, 225));
     txtMediaID = edit(QStringLiteral("txtMediaID"), twips(960, 120, 1335, 375), true);
-    label(QStringLiteral("Label4"), QStringLiteral("Already in DISKOLO.INI:"), twips(2400, 165, 2010, 225));
+    QLabel* inIni = label(QStringLiteral("Label4"), QStringLiteral("Already in DISKOLO.INI:"), twips(2400, 165, 2010, 225));
     txtInDiskoloINI = edit(QStringLiteral("txtInDiskoloINI"), twips(4480, 120, 615, 375), true);
+    mediaId->setBuddy(txtMediaID);
+    inIni->setBuddy(txtInDiskoloINI);
     QLabel* artist = label(QStringLiteral("Label1"), QStringLiteral("Artist:"), twips(120, 600, 465, 225));
     txtArtist = edit(QStringLiteral("txtArtist"), twips(975, 555, 4125, 375), false);
     QLabel* title = label(QStringLiteral("Label2"), QStringLiteral("Title:"), twips(120, 1035, 390, 225));

@@ -62,7 +62,9 @@ frmEdit::frmEdit(frmFernsicht* fenster)
     for (QLineEdit* feld : {cboGruppe->lineEdit(), txtSenderName, txtURL})
         feld->setMaxLength(int(ZeilenGrenze));
     lblGruppe->setBuddy(cboGruppe);
-    cboGruppe->setAccessibleName(lblGruppe->text());
+    // On Linux a combo box is named by its text and tied to the label by the buddy; the line
+    // edit inside it, which takes the focus and the typing, is named here.
+    cboGruppe->lineEdit()->setAccessibleName(lblGruppe->text());
     lblName->setBuddy(txtSenderName);
     lblURL->setBuddy(txtURL);
 
