@@ -9,8 +9,8 @@
 #include "kit/TestHook.h"
 #include "platform/textfiles/LineFile.h"
 #include "tests/support/HilfeF1.h"
+#include "tests/support/SperrOrt.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -22,8 +22,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 using namespace diskolo;
 using klang::test::FakeCdBackend;
@@ -457,22 +455,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(before);
         }
-        if (kind == "garbage" || kind == "empty") {
-            QFile f(lock);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(kind == "garbage" ? QByteArray("\xff\xfe kein Schloss") : QByteArray());
-            f.flush();
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-            f.close();
-        } else if (kind == "folder") {
-            QVERIFY(QDir().mkpath(lock));
-        } else if (kind == "link") {
-            QVERIFY(QFile::link(path, lock));
-        } else if (kind == "dangling") {
-            QVERIFY(QFile::link(path + QStringLiteral(".nirgends"), lock));
-        } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
-        }
+        QVERIFY(klang::test::placeOddLock(lock, kind));
         frmCDInfo dlg(*t.w);
         dlg.show();
         dlg.findChild<QLineEdit*>("txtArtist")->setText(QStringLiteral("Neu"));
@@ -490,11 +473,7 @@ private Q_SLOTS:
             const QString text = dlg.findChild<QLabel*>("lblStatus")->text();
             QVERIFY2(text.contains(said) && !text.contains(QStringLiteral("anderen Programm")), qPrintable(text));
         }
-        QFileInfo place(lock);
-        if (place.isDir())
-            QDir(lock).removeRecursively();
-        else
-            QFile::remove(lock);
+        klang::test::removeOddLock(lock);
     }
 
     // Letters diskolo.ini cannot hold are named before anything is saved; a second Save

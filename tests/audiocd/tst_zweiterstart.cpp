@@ -6,9 +6,9 @@
 #include "platform/cdaudio/CdioBackend.h"
 #include "platform/shell/SingleInstance.h"
 #include "tests/support/CdImage.h"
+#include "tests/support/SperrOrt.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 using namespace diskolo;
 
@@ -144,20 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, said);
         const QString lock = klang::SingleInstance(QStringLiteral("Diskolo")).lockFilePath();
-        if (kind == "garbage" || kind == "empty") {
-            QFile f(lock);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(kind == "garbage" ? QByteArray("\xff\xfe kein Schloss") : QByteArray());
-            f.flush();
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-            f.close();
-        } else if (kind == "folder") {
-            QVERIFY(QDir().mkpath(lock));
-        } else if (kind == "dangling") {
-            QVERIFY(QFile::link(lock + QStringLiteral(".nirgends"), lock));
-        } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
-        }
+        QVERIFY(klang::test::placeOddLock(lock, kind));
         QProcess p;
         p.start(QDir(qEnvironmentVariable("KLANGTRUHE_BIN_DIR")).filePath(QStringLiteral("Diskolo")), {});
         QVERIFY(p.waitForStarted(5000));
@@ -171,10 +156,7 @@ private Q_SLOTS:
         }
         p.kill();
         p.waitForFinished(5000);
-        if (QFileInfo(lock).isDir())
-            QDir(lock).removeRecursively();
-        else
-            QFile::remove(lock);
+        klang::test::removeOddLock(lock);
     }
 };
 

@@ -1,11 +1,11 @@
 #include "platform/shell/Paths.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/SingleInstance.h"
+#include "tests/support/SperrOrt.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,25 +319,11 @@ private slots:
         QFETCH(QString, said);
         const QString key = uniqueKey();
         const QString lockPath = SingleInstance(key).lockFilePath();
-        const QByteArray native = QFile::encodeName(lockPath);
         QLockFile held(lockPath);
-        if (kind == "garbage" || kind == "empty") {
-            writeBytes(lockPath, kind == "garbage" ? QByteArray("\xff\xfe kein Schloss\n") : QByteArray());
-            QFile lock(lockPath);
-            QVERIFY(lock.open(QIODevice::ReadWrite));
-            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-        } else if (kind == "folder") {
-            QVERIFY(QDir().mkpath(lockPath));
-        } else if (kind == "link") {
-            writeBytes(lockPath + ".ziel", "x");
-            QVERIFY(QFile::link(lockPath + ".ziel", lockPath));
-        } else if (kind == "dangling") {
-            QVERIFY(QFile::link(lockPath + ".nirgends", lockPath));
-        } else if (kind == "fifo") {
-            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-        } else {
+        if (kind == "held")
             QVERIFY(held.tryLock(0));
-        }
+        else
+            QVERIFY(test::placeOddLock(lockPath, kind));
         SingleInstance start(key);
         QCOMPARE(start.tryRun({}), runs);
         QCOMPARE(start.isPrimary(), runs);
