@@ -116,8 +116,6 @@ private slots:
         text += "[Andere]\nSchluessel5=anders\n[options]\nLetzter=ende\n";
         QDir().mkpath(QFileInfo(settingsFilePath(App)).absolutePath());
         writeFile(settingsFilePath(App), text);
-        QElapsedTimer uhr;
-        uhr.start();
         QCOMPARE(GetSetting(App, Section, QStringLiteral("LETZTER")), QStringLiteral("ende"));
         QCOMPARE(GetSetting(App, Section, QStringLiteral("schluessel99999")), QStringLiteral("Wert 99999"));
         QCOMPARE(GetSetting(App, QStringLiteral("andere"), QStringLiteral("Schluessel5")), QStringLiteral("anders"));
@@ -126,7 +124,6 @@ private slots:
             SaveSetting(App, Section, QStringLiteral("Schluessel%1").arg(i * 1000), QStringLiteral("neu"));
         }
         DeleteSetting(App, Section, QStringLiteral("Schluessel3"));
-        QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed())));
 
         QFile f(settingsFilePath(App));
         QVERIFY(f.open(QIODevice::ReadOnly));

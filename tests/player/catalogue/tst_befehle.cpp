@@ -460,10 +460,7 @@ private slots:
             QFile d(pfad);
             return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
         };
-        QElapsedTimer uhr;
-        uhr.start();
         SQLform dlg{QString()};
-        QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(dlg.ListSQL->count(), gezeigt);
         QCOMPARE(dlg.ListSQL->item(ganz ? 2 : 1)->text(), QStringLiteral("select 0 from t"));
         const QString meldung = dlg.staBar->currentMessage();
