@@ -681,9 +681,8 @@ void frmFernsicht::wiedergabeZustand(int zustand)
     }
     // Only while connecting: once it played, a stop is the control bar's Stop button.
     if (m_laufend && m_frist->isActive() && zustand == int(klang::media::PlayState::Stopped)) {
-        // An error or an end follows a stop at once. A stop with neither is a medium that led
-        // elsewhere (a playlist from the network, whose entries the player does not follow):
-        // nothing will come any more, so the 15 s are not waited for.
+        // An error or an end follows a stop at once. A stop with neither was ended outside
+        // this window: nothing will come any more, so the 15 s are not waited for.
         QTimer::singleShot(0, this, [this, versuch = m_versuch] {
             if (m_laufend && versuch == m_versuch && m_frist->isActive()
                 && WindowsMediaPlayer1->playState() == int(klang::media::PlayState::Stopped))
@@ -699,8 +698,8 @@ void frmFernsicht::nichtsGespielt()
     m_frist->stop();
     WindowsMediaPlayer1->close();
     listeZeigen();
-    meldungZeigen(QStringLiteral("„%1“ lässt sich nicht abspielen: Die Adresse führt zu einer Wiedergabeliste, nicht "
-                                 "zu einem Sender. Tragen Sie die Adresse eines Senders aus der Liste ein.").arg(name));
+    meldungZeigen(QStringLiteral("„%1“ lässt sich nicht abspielen: Die Wiedergabe endete, bevor der Sender etwas "
+                                 "gesendet hat.").arg(name));
 }
 
 namespace {

@@ -164,6 +164,8 @@ void MpvEngine::destroyCore()
     m_active = false;
     m_loaded = false;
     m_entryId = -1;
+    m_alternatives.clear();
+    m_followed = false;
 }
 
 void MpvEngine::setState(PlayState state)
@@ -213,6 +215,8 @@ bool MpvEngine::open(const QString& pathOrUrl, bool startPaused)
             m_active = false;
             m_loaded = false;
             m_entryId = -1;
+    m_alternatives.clear();
+    m_followed = false;
             m_source = pathOrUrl;
             m_resolvedTarget.clear(); // play() must not fall back to the previous medium
             m_errorText = target.isEmpty()
@@ -239,6 +243,8 @@ bool MpvEngine::startLoad(double startAt)
     m_active = true;
     m_loaded = false;
     m_entryId = -1;
+    m_alternatives.clear();
+    m_followed = false;
     m_seekInFlight = false;
     m_position = startAt;
     m_duration = -1.0;
@@ -289,6 +295,8 @@ void MpvEngine::stop()
     m_active = false;
     m_loaded = false;
     m_entryId = -1;
+    m_alternatives.clear();
+    m_followed = false;
     m_position = 0.0;
     m_pendingSeek = -1.0;
     setVideoSize({});
@@ -471,7 +479,7 @@ void MpvEngine::handleEvent(const mpv_event& event)
         }
         // Replies normally come before the medium's own events; if not, catch up.
         if (m_entryId >= 0 && m_endedId == m_entryId)
-            applyEnd(m_endedReason, m_endedError);
+            entryEnded();
         else if (m_entryId >= 0 && m_loadedId == m_entryId)
             applyLoaded();
         break;
@@ -484,17 +492,25 @@ void MpvEngine::handleEvent(const mpv_event& event)
     case MPV_EVENT_FILE_LOADED:
         // Belongs to the entry that started last; only the one open() asked for counts.
         m_loadedId = m_lastStartedId;
-        if (m_entryId >= 0 && m_loadedId == m_entryId)
+        if (m_entryId >= 0 && m_loadedId == m_entryId) {
+            // The entry of a list that plays is the medium now: the list's other entries go,
+            // so that nothing else starts when it ends.
+            if (!m_alternatives.isEmpty() || m_followed) {
+                m_alternatives.clear();
+                command({"playlist-clear"});
+            }
             applyLoaded();
+        }
         break;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         m_endedId = end->playlist_entry_id;
         m_endedReason = end->reason;
         m_endedError = end->error;
-        // Applied once the queue is empty: what mpv logged about the failure may come after.
+        m_endedInsertId = end->playlist_insert_id;
+        m_endedInsertCount = end->playlist_insert_num_entries;
         if (m_entryId >= 0 && end->playlist_entry_id == m_entryId)
-            m_endPending = true;
+            entryEnded();
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE: {
@@ -546,6 +562,34 @@ void MpvEngine::setVideoSize(QSize size)
         Q_EMIT videoSizeChanged(videoSize());
 }
 
+void MpvEngine::entryEnded()
+{
+    if (m_endedReason == MPV_END_FILE_REASON_REDIRECT && m_endedInsertCount > 0) {
+        // A playlist: mpv put its entries in its place and goes on with the first of them.
+        QList<qint64> eingefuegt;
+        for (int i = 0; i < m_endedInsertCount; ++i)
+            eingefuegt.append(m_endedInsertId + i);
+        m_alternatives = eingefuegt + m_alternatives;
+        m_followed = true;
+    }
+    const bool weiter = m_endedReason == MPV_END_FILE_REASON_REDIRECT || m_endedReason == MPV_END_FILE_REASON_ERROR;
+    if (weiter && !m_alternatives.isEmpty()) {
+        // An entry that does not play is passed over; mpv starts the next one by itself.
+        m_entryId = m_alternatives.takeFirst();
+        m_lastLog.clear();
+        return;
+    }
+    if (m_endedReason == MPV_END_FILE_REASON_REDIRECT) {
+        // A list that names nothing, or nothing this engine may follow.
+        m_endedReason = MPV_END_FILE_REASON_ERROR;
+        m_endedError = MPV_ERROR_NOTHING_TO_PLAY;
+        if (m_errorText.isEmpty())
+            m_errorText = QStringLiteral("die Wiedergabeliste nennt nichts, das sich abspielen lässt");
+    }
+    // Applied once the queue is empty: what mpv logged about the failure may come after.
+    m_endPending = true;
+}
+
 void MpvEngine::applyLoaded()
 {
     if (!m_active || m_loaded)
@@ -571,6 +615,8 @@ void MpvEngine::applyEnd(int reason, int error)
     m_active = false;
     m_loaded = false;
     m_entryId = -1;
+    m_alternatives.clear();
+    m_followed = false;
     m_position = 0.0;
     setVideoSize({});
     if (reason == MPV_END_FILE_REASON_EOF) {

@@ -68,6 +68,7 @@ private:
     void setState(PlayState state);
     void command(const QList<QByteArray>& args, quint64 tag = 0);
     void setPauseAsync(bool paused);
+    void entryEnded();
     void applyLoaded();
     void applyEnd(int reason, int error);
     void setVideoSize(QSize size);
@@ -94,6 +95,10 @@ private:
     qint64 m_endedId = -1;       // last medium mpv reported ended, with reason and error
     int m_endedReason = 0;
     int m_endedError = 0;
+    qint64 m_endedInsertId = 0;  // the entries a playlist put in its place, first id and count
+    int m_endedInsertCount = 0;
+    QList<qint64> m_alternatives; // entries of a playlist tried in turn after m_entryId
+    bool m_followed = false;      // m_entryId came from a playlist
     bool m_active = false;       // a medium is loading or loaded
     bool m_endPending = false;   // the medium that counts ended; reported after the queue
     bool m_loaded = false;

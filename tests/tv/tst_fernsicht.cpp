@@ -110,7 +110,14 @@ void TestFernsicht::initTestCase()
                           "#EXTINF:8.0,\nteil0.ts\n#EXT-X-ENDLIST\n",
                           "application/vnd.apple.mpegurl");
     QVERIFY(m_server->starten());
-    m_server->setzeInhalt("/liste.m3u", "#EXTM3U\n" + m_server->url().toUtf8() + "\n", "audio/x-mpegurl");
+    // Station lists as stations publish them: the first stream that answers plays.
+    const QByteArray fehlt = m_server->url(QStringLiteral("/fehlt.ts")).toUtf8();
+    m_server->setzeInhalt("/liste.m3u", "#EXTM3U\n#EXTINF:-1,Sender\n" + m_server->url().toUtf8() + "\n", "audio/x-mpegurl");
+    m_server->setzeInhalt("/liste.pls",
+                          "[playlist]\nFile1=" + fehlt + "\nTitle1=Weg\nFile2=" + m_server->url().toUtf8()
+                              + "\nTitle2=Sender\nNumberOfEntries=2\nVersion=2\n",
+                          "audio/x-scpls");
+    m_server->setzeInhalt("/fehlt.pls", "[playlist]\nFile1=" + fehlt + "\nNumberOfEntries=1\nVersion=2\n", "audio/x-scpls");
 }
 
 void TestFernsicht::init()
@@ -253,14 +260,16 @@ void TestFernsicht::ohneAuswahlGeschiehtNichts()
     QCOMPARE(w.player()->playState(), int(PlayState::Undefined));
 }
 
-// A double click plays the station (from the local server as MPEG-TS or as an HLS list, or a
-// local file): list hidden, position moving, picture size known; "TV-&Senderliste" stops it
-// and shows the list again.
+// A double click plays the station (from the local server as MPEG-TS, as an HLS list or behind
+// a station's .m3u or .pls list, or a local file): list hidden, position moving, picture size
+// known; "TV-&Senderliste" stops it and shows the list again.
 void TestFernsicht::lokalerStreamSpieltUndSenderlisteHaeltIhnAn_data()
 {
     QTest::addColumn<QString>("url");
     QTest::newRow("MPEG-TS über HTTP") << "/live.ts";
     QTest::newRow("HLS-Liste") << "/liste.m3u8";
+    QTest::newRow("M3U-Liste") << "/liste.m3u";
+    QTest::newRow("PLS-Liste, erster Eintrag fehlt") << "/liste.pls";
     QTest::newRow("lokale Datei") << "<datei>";
 }
 
@@ -337,7 +346,8 @@ void TestFernsicht::endeOderFehlerBringtDieListeZurueck_data()
                                                         << "Die Übertragung von „Sender“ brach vorzeitig ab.";
     // Within the test's 8 s, not after the 15 s limit.
     QTest::newRow("Wiedergabeliste, Einträge unzulässig") << "<server>/verboten.m3u" << "„Sender“ lässt sich nicht abspielen: ";
-    QTest::newRow("Wiedergabeliste") << "<server>/liste.m3u" << "„Sender“ lässt sich nicht abspielen: ";
+    QTest::newRow("Wiedergabeliste ohne erreichbaren Sender")
+        << "<server>/fehlt.pls" << "„Sender“ lässt sich nicht abspielen: Der Server kennt diese Adresse nicht (HTTP-Fehler 404";
     QTest::newRow("Ordner") << "<ordner>" << "„Sender“ lässt sich nicht abspielen: „<ordner>“ ist ein Ordner, keine Datei.";
 }
 

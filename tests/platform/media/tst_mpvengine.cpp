@@ -239,23 +239,62 @@ private Q_SLOTS:
         QCOMPARE(engine.state(), PlayState::Stopped);
     }
 
-    // A stream served over HTTP on 127.0.0.1 plays to its end (the TV viewer's case).
+    // A stream served over HTTP on 127.0.0.1 plays to its end (the TV viewer's case), also
+    // behind a playlist: its first entry that plays is the medium, and nothing follows it.
+    void playsHttpStream_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("stream") << "/sender.wav" << QByteArray() << QByteArray() << true;
+        QTest::newRow(".m3u, first entry unreachable")
+            << "/liste.m3u" << QByteArray("#EXTM3U\n#EXTINF:-1,Weg\nhttp://127.0.0.1:1/weg.wav\n<s>/sender.wav\n<s>/sender.wav\n")
+            << QByteArray("audio/x-mpegurl") << true;
+        QTest::newRow(".pls, first entry missing")
+            << "/liste.pls"
+            << QByteArray("[playlist]\nFile1=<s>/fehlt.wav\nTitle1=Fehlt\nFile2=<s>/sender.wav\nNumberOfEntries=2\nVersion=2\n")
+            << QByteArray("audio/x-scpls") << true;
+        QTest::newRow(".pls naming an .m3u") << "/verweis.pls"
+                                             << QByteArray("[playlist]\nFile1=<s>/liste.m3u\nNumberOfEntries=1\n")
+                                             << QByteArray("audio/x-scpls") << true;
+        QTest::newRow("nothing in the list plays") << "/leer.m3u" << QByteArray("#EXTM3U\n<s>/fehlt.wav\n")
+                                                   << QByteArray("audio/x-mpegurl") << false;
+    }
     void playsHttpStream()
     {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, type);
+        QFETCH(bool, plays);
         QFile file(wav(QStringLiteral("strom.wav"), 0.4));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray body = file.readAll();
+        QHash<QByteArray, QPair<QByteArray, QByteArray>> bodies;
+        bodies.insert("/sender.wav", {file.readAll(), "audio/wav"});
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server, body] {
+        const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+        const QByteArray m3u = "#EXTM3U\n" + base + "/fehlt.wav\n" + base + "/sender.wav\n";
+        bodies.insert("/liste.m3u", {m3u, "audio/x-mpegurl"});
+        if (!list.isEmpty())
+            bodies.insert(path.toUtf8(), {QByteArray(list).replace("<s>", base), type});
+        QHash<QByteArray, int> asked;
+        connect(&server, &QTcpServer::newConnection, &server, [&server, &bodies, &asked] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, body] {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, &bodies, &asked] {
                     buffer->append(socket->readAll());
                     if (!buffer->contains("\r\n\r\n"))
                         return;
-                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    const QByteArray path = buffer->split(' ').value(1);
+                    ++asked[path];
+                    if (bodies.contains(path)) {
+                        const auto& [body, kind] = bodies.value(path);
+                        socket->write("HTTP/1.0 200 OK\r\nContent-Type: " + kind + "\r\nContent-Length: "
+                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    } else {
+                        socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                    }
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -263,11 +302,22 @@ private Q_SLOTS:
         });
         MpvEngine engine;
         QSignalSpy ends(&engine, &MpvEngine::endOfFile);
-        const QString url = QStringLiteral("http://127.0.0.1:%1/sender.wav").arg(server.serverPort());
+        QSignalSpy loaded(&engine, &MpvEngine::loaded);
+        const QString url = QString::fromUtf8(base) + path;
         QVERIFY(engine.open(url));
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 8000);
-        QCOMPARE(ends.at(0).at(0).value<EndReason>(), EndReason::Finished);
+        QCOMPARE(ends.at(0).at(0).value<EndReason>(), plays ? EndReason::Finished : EndReason::Error);
+        QCOMPARE(loaded.count(), plays ? 1 : 0);
         QCOMPARE(engine.source(), url);
+        QCOMPARE(engine.state(), PlayState::Stopped);
+        if (!plays)
+            QVERIFY2(!engine.errorText().isEmpty(), qPrintable(engine.errorText()));
+        // The list's further entries do not start after the one that played.
+        QTest::qWait(400);
+        QCOMPARE(loaded.count(), plays ? 1 : 0);
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(engine.state(), PlayState::Stopped);
+        QCOMPARE(asked.value("/sender.wav"), plays ? 1 : 0);
     }
 
     // Volume and mute are kept and clamped, also before the core exists.
