@@ -114,7 +114,7 @@ void ctlDiskoloX::OpenCD()
     m_openError = opened ? QString() : GetErrorString();
     InitTrackNames();
     if (TrackCount() != 0) {
-        LoadFromDiskoloIni();
+        ReadNames(); // shown with the disc's change
         m_timProgramWatcher.start();
         m_timStatus.start();
     } else {
@@ -417,16 +417,22 @@ void ctlDiskoloX::setIniTrackName(qint16 Index, const QString& vNewValue)
 
 void ctlDiskoloX::LoadFromDiskoloIni()
 {
+    ReadNames();
+    Q_EMIT NamesChanged();
+}
+
+void ctlDiskoloX::ReadNames()
+{
     InitTrackNames();
     m_dbIdentity = iniIdentity();
     const QString path = GetIniPath();
-    if (m_dbIdentity.isEmpty() || m_dbIdentity == QLatin1String("0") || !QFileInfo(path).isFile())
-        return;
-    // The whole file is searched, piece by piece: a disc's section may stand anywhere in a
-    // file of ten thousand discs. What an unreadable file gave stays shown as the reset names.
-    DiscNames read = m_names;
-    if (readDiscFile(path, m_dbIdentity, read))
-        m_names = read;
+    if (!m_dbIdentity.isEmpty() && m_dbIdentity != QLatin1String("0") && QFileInfo(path).isFile()) {
+        // The whole file is searched, piece by piece: a disc's section may stand anywhere in a
+        // file of ten thousand discs. What an unreadable file gave stays shown as the reset names.
+        DiscNames read = m_names;
+        if (readDiscFile(path, m_dbIdentity, read))
+            m_names = read;
+    }
 }
 
 bool ctlDiskoloX::SaveToDiskoloIni()

@@ -102,12 +102,16 @@ Q_SIGNALS:
     void CDChanged();
     void PosChanged();
     void TrackChanged();
+    // The names of the disc were read again from diskolo.ini (after a save, for one).
+    void NamesChanged();
 
 private:
     void OpenCD();
     void CloseCD();
     bool PlayFrom(qint32 ms);
     void InitTrackNames();
+    // The disc's names from diskolo.ini (reset names when it has none), without telling.
+    void ReadNames();
     void PlayRandomTrack();
     bool note(bool ok);
     bool readToc(klang::cdaudio::CdToc& toc);

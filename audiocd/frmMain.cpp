@@ -81,6 +81,7 @@ frmMain::frmMain(std::unique_ptr<klang::cdaudio::CdBackend> backend, QWidget* pa
     connect(ctlDiskoloX1.get(), &ctlDiskoloX::CDChanged, this, &frmMain::ctlDiskoloX1_CDChanged);
     connect(ctlDiskoloX1.get(), &ctlDiskoloX::TrackChanged, this, &frmMain::ctlDiskoloX1_TrackChanged);
     connect(ctlDiskoloX1.get(), &ctlDiskoloX::PosChanged, this, &frmMain::ctlDiskoloX1_PosChanged);
+    connect(ctlDiskoloX1.get(), &ctlDiskoloX::NamesChanged, this, &frmMain::ctlDiskoloX1_NamesChanged);
     Form_Load();
 }
 
@@ -286,6 +287,14 @@ void frmMain::Form_Load()
 
 void frmMain::ctlDiskoloX1_CDChanged()
 {
+    ShowDiscNames();
+    DrawCalendar();
+    FillTrackList();
+    ctlDiskoloX1_TrackChanged();
+}
+
+void frmMain::ShowDiscNames()
+{
     ctlDiskoloX& p = *ctlDiskoloX1;
     lblCDExtraInfo->setText((p.iniFound() ? QStringLiteral("Found") : QStringLiteral("Unknown"))
                             + QStringLiteral("   ") + ctlDiskoloX::FormatTime(p.CDLength()));
@@ -299,19 +308,20 @@ void frmMain::ctlDiskoloX1_CDChanged()
     if (!why.isEmpty())
         lblCDTitle->setText(why.section(QStringLiteral(": "), 0, 0) + (why.contains(QStringLiteral(": ")) ? QStringLiteral(":") : QString()));
     lblCDTitle->setToolTip(why.isEmpty() ? QStringLiteral("Title and artist of the cd") : why);
-    DrawCalendar();
-    FillTrackList();
-    ctlDiskoloX1_TrackChanged();
+}
+
+void frmMain::ctlDiskoloX1_NamesChanged()
+{
+    // Names saved for the disc in the drive show at once, while it plays on.
+    ShowDiscNames();
+    ShowTrackName();
 }
 
 void frmMain::ctlDiskoloX1_TrackChanged()
 {
     ctlDiskoloX& p = *ctlDiskoloX1;
     const qint16 current = p.CurrentTrack();
-    // Without a disc the line of the track names goes on with why the device did not open.
-    const QString why = p.TrackCount() == 0 ? p.openErrorText() : QString();
-    lblTrackName->setText(why.contains(QStringLiteral(": ")) ? why.section(QStringLiteral(": "), 1)
-                                                              : p.iniTrackName(current));
+    ShowTrackName();
     const qint32 length = p.TrackLength(current);
     lblTrackLength->setText(ctlDiskoloX::FormatTime(length));
     m_updating = true;
@@ -321,6 +331,15 @@ void frmMain::ctlDiskoloX1_TrackChanged()
     m_updating = false;
     DrawCalendar();
     ctlDiskoloX1_PosChanged();
+}
+
+void frmMain::ShowTrackName()
+{
+    ctlDiskoloX& p = *ctlDiskoloX1;
+    // Without a disc the line of the track names goes on with why the device did not open.
+    const QString why = p.TrackCount() == 0 ? p.openErrorText() : QString();
+    lblTrackName->setText(why.contains(QStringLiteral(": ")) ? why.section(QStringLiteral(": "), 1)
+                                                              : p.iniTrackName(p.CurrentTrack()));
 }
 
 void frmMain::ctlDiskoloX1_PosChanged()

@@ -44,6 +44,7 @@ public:
     void ctlDiskoloX1_CDChanged();
     void ctlDiskoloX1_TrackChanged();
     void ctlDiskoloX1_PosChanged();
+    void ctlDiskoloX1_NamesChanged();
     void cmdPlay_Click();
     void cmdPause_Click();
     void cmdStop_Click();
@@ -66,6 +67,9 @@ private:
     void buildWindow();
     void DrawCalendar();
     void FillTrackList();
+    // The disc's names and "Found"/"Unknown" with its length; the current track's name.
+    void ShowDiscNames();
+    void ShowTrackName();
 
     std::unique_ptr<ctlDiskoloX> ctlDiskoloX1;
     QHash<QString, QIcon> m_images;

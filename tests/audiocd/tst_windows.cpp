@@ -11,6 +11,7 @@
 #include "tests/support/HilfeF1.h"
 #include "tests/support/SperrOrt.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -76,7 +78,11 @@ private:
     klang::test::TestEnvironment m_env;
 
 private Q_SLOTS:
-    void cleanup() { QFile::remove(ctlDiskoloX::GetIniPath()); }
+    void cleanup()
+    {
+        QFile::remove(ctlDiskoloX::GetIniPath());
+        QDir(ctlDiskoloX::GetIniPath()).removeRecursively();
+    }
 
     void hilfe()
     {
@@ -290,6 +296,50 @@ private Q_SLOTS:
         }
         QCOMPARE(t.w->player().iniCDArtist(), QStringLiteral("Karat"));
         QCOMPARE(t.w->player().iniTrackName(1), QStringLiteral("Track 1"));
+    }
+
+    // Names saved through "Edit information..." show in the window at once while the disc plays,
+    // and stay through Vor; Cancel and a refused save leave the window as it was.
+    void editorNamesShowAtOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("saved") << "cmdSave" << true;
+        QTest::newRow("cancelled") << "cmdCancel" << false;
+        QTest::newRow("file cannot be written") << "cmdSave" << false;
+    }
+    void editorNamesShowAtOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, shown);
+        const bool refused = QByteArray(QTest::currentDataTag()).startsWith("file");
+        if (refused)
+            QVERIFY(QDir().mkpath(ctlDiskoloX::GetIniPath())); // a folder where the file should be
+        Window t({60000, 125000, 30000});
+        t.get<QToolButton>("cmdPlay")->click();
+        t.at(2, 5000);
+        QCOMPARE(t.w->player().Status(), QStringLiteral("playing"));
+        QTimer::singleShot(0, t.w.get(), [&] {
+            auto* dlg = qobject_cast<frmCDInfo*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->findChild<QLineEdit*>("txtArtist")->setText(QStringLiteral("Karat"));
+            dlg->findChild<QLineEdit*>("txtTitle")->setText(QStringLiteral("Über sieben Brücken"));
+            dlg->findChild<QTreeWidget*>("lvTracks")->topLevelItem(1)->setText(0, QStringLiteral("Albatros"));
+            dlg->findChild<QPushButton*>(button)->click();
+            if (dlg->isVisible())
+                dlg->reject(); // the refused save keeps the editor open with its message
+        });
+        t.w->findChild<QAction*>(QStringLiteral("mnuCDEdit"))->trigger();
+        QCOMPARE(t.w->player().Status(), QStringLiteral("playing"));
+        QCOMPARE(t.text("lblCDTitle"), shown ? QStringLiteral("Über sieben Brücken (Karat)")
+                                             : QStringLiteral("Unknown disc (unknown artist)"));
+        QVERIFY(t.text("lblCDExtraInfo").startsWith(shown ? QStringLiteral("Found") : QStringLiteral("Unknown")));
+        QCOMPARE(t.text("lblTrackName"), shown ? QStringLiteral("Albatros") : QStringLiteral("Track 2"));
+        t.get<QToolButton>("cmdForward")->click();
+        t.at(3, 1000);
+        QCOMPARE(t.text("lblTrackName"), QStringLiteral("Track 3"));
+        QCOMPARE(t.text("lblCDTitle"), shown ? QStringLiteral("Über sieben Brücken (Karat)")
+                                             : QStringLiteral("Unknown disc (unknown artist)"));
     }
 
     // F2 alone edits the name; with Shift, Ctrl or Alt it does not.
