@@ -10,6 +10,7 @@
 #include "platform/vbcompat/VbCompat.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -46,6 +47,14 @@ ExclusionListDialog::ExclusionListDialog(const Art& art, const QString& programm
     m_liste->setObjectName(art.listenname);
     m_liste->setSelectionMode(QAbstractItemView::NoSelection);
     m_liste->setGeometry(tw(240), tw(420), tw(3800), tw(4200));
+    // A click anywhere on an entry switches its mark, as Space does. The list switches it
+    // itself only on its small box: a click there is not switched a second time.
+    m_liste->viewport()->installEventFilter(this);
+    connect(m_liste, &QListWidget::itemChanged, this, [this] { m_markeGeschaltet = true; });
+    connect(m_liste, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!m_markeGeschaltet)
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
     Check1 = new QCheckBox(art.legende, this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(tw(240), tw(4700), tw(3800), tw(285));
@@ -129,6 +138,13 @@ void ExclusionListDialog::cmdOK_Click()
         return;
     }
     accept();
+}
+
+bool ExclusionListDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_liste->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_markeGeschaltet = false;
+    return QDialog::eventFilter(watched, event);
 }
 
 void ExclusionListDialog::paintEvent(QPaintEvent*)

@@ -46,6 +46,7 @@ protected:
     // Fills the list from the offered names and marks what the list file holds.
     void ListeLaden(const QStringList& angeboten);
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RegistryLesen();
@@ -55,6 +56,7 @@ private:
     QString m_programmPfad;
     QString m_datei;
     QListWidget* m_liste = nullptr;
+    bool m_markeGeschaltet = false; // the list switched a mark since the last mouse press
 };
 
 // "Stilrichtung ausschließen...": the styles of the catalogue's style file.

@@ -23,6 +23,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -468,14 +471,23 @@ private slots:
     {
         QTest::addColumn<bool>("band");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("style, OK") << false << true;
-        QTest::newRow("style, Exit") << false << false;
-        QTest::newRow("band, OK") << true << true;
+        QTest::addColumn<QString>("wie"); // how the user marks the entry
+        QTest::addColumn<int>("eintrag");
+        QTest::newRow("style, OK") << false << true << "Haken" << 1;
+        QTest::newRow("style, Exit") << false << false << "Haken" << 1;
+        QTest::newRow("band, OK") << true << true << "Haken" << 1;
+        QTest::newRow("style, click on the middle of the name") << false << true << "Mitte" << 0;
+        QTest::newRow("band, click on the end of the name") << true << true << "rechts" << 1;
+        QTest::newRow("style, click on the box") << false << true << "Kasten" << 0;
+        QTest::newRow("style, Space") << false << true << "Leertaste" << 2;
+        QTest::newRow("style, two clicks unmark") << false << true << "zweimal" << 0;
     }
     void ausschlussFenster()
     {
         QFETCH(bool, band);
         QFETCH(bool, ok);
+        QFETCH(QString, wie);
+        QFETCH(int, eintrag);
         auto w = starten();
         QVERIFY(w);
         QVERIFY(klang::writeLines(m_daten + QStringLiteral("Stilrichtung.ini"), {"Rock", "Pop", "", "Jazz"}));
@@ -493,7 +505,33 @@ private slots:
             auto* fenster = qobject_cast<ExclusionListDialog*>(d);
             QVERIFY(fenster);
             angeboten = eintraegeVon(fenster->liste());
-            fenster->liste()->item(1)->setCheckState(Qt::Checked);
+            QListWidget* liste = fenster->liste();
+            const QRect zeile = liste->visualItemRect(liste->item(eintrag));
+            if (wie == QLatin1String("Haken")) {
+                liste->item(eintrag)->setCheckState(Qt::Checked);
+            } else if (wie == QLatin1String("Leertaste")) {
+                liste->setFocus();
+                liste->setCurrentRow(eintrag);
+                QTest::keyClick(liste, Qt::Key_Space);
+            } else {
+                // Where the list draws the entry's box, as its delegate lays the entry out.
+                struct Sonde : QStyledItemDelegate
+                {
+                    using QStyledItemDelegate::initStyleOption;
+                } sonde;
+                QStyleOptionViewItem art;
+                art.initFrom(liste);
+                art.widget = liste;
+                art.rect = zeile;
+                art.decorationSize = liste->iconSize().isValid() ? liste->iconSize() : QSize(16, 16);
+                sonde.initStyleOption(&art, liste->model()->index(eintrag, 0));
+                const QRect kaestchen = liste->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &art, liste);
+                const QPoint wo = wie == QLatin1String("Kasten") ? kaestchen.center()
+                                : wie == QLatin1String("rechts")   ? QPoint(zeile.right() - 3, zeile.center().y())
+                                                                   : zeile.center();
+                for (int mal = 0; mal < (wie == QLatin1String("zweimal") ? 2 : 1); ++mal)
+                    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, wo);
+            }
             QTest::mouseClick(ok ? fenster->cmdOK : fenster->cmdExit, Qt::LeftButton);
         };
         if (band)
@@ -504,7 +542,10 @@ private slots:
             QCOMPARE(angeboten, (QStringList{"-Alpha", "-Beta", "-Gamma", "+Polka"}));
         else
             QCOMPARE(angeboten, (QStringList{"-Rock", "-Pop", "-Jazz", "+Polka"}));
-        const QStringList erwartet = ok ? QStringList{band ? "Beta" : "Pop", "Polka"} : QStringList{"Polka", ""};
+        const QStringList namen = band ? QStringList{"Alpha", "Beta", "Gamma"} : QStringList{"Rock", "Pop", "Jazz"};
+        QStringList erwartet = ok ? QStringList{namen.at(eintrag), "Polka"} : QStringList{"Polka", ""};
+        if (wie == QLatin1String("zweimal"))
+            erwartet.removeFirst();
         QCOMPARE(klang::readLines(datei), erwartet);
         const QStringList inKraft = band ? w->spieler().bandAusschluss().entries() : w->spieler().stilAusschluss().entries();
         QCOMPARE(inKraft, ok ? erwartet : QStringList{"Polka"});
