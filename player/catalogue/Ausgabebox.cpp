@@ -146,6 +146,9 @@ Ausgabebox::Ausgabebox(const Kommandozeile& kommando, QWidget* parent)
     // it holds.
     kit::EinstellungsFehlerMelden(this);
     connect(m_katalog.model(), &QAbstractItemModel::modelReset, this, [this] {
+        // Other rows (another catalogue, a filter, a search job, a reload): the row the last
+        // search stopped at means nothing in them, the next search starts at the first row.
+        m_suchposition.SuchStartZeile = 1;
         tabellenbildAbgleichen();
         tabellenbildAnwenden();
     });

@@ -266,6 +266,46 @@ private slots:
         QCOMPARE(w->TextLPTitel->text(), titel);
     }
 
+    // Once the table holds other rows (reloaded, filtered by a letter, another catalogue opened
+    // and this one again), the same search starts at the first row and finds the record.
+    void schnellsucheNachNeuemInhalt_data()
+    {
+        QTest::addColumn<QString>("wechsel");
+        QTest::newRow("Aktualisieren") << "Aktualisieren";
+        QTest::newRow("letter filter") << "Buchstabe";
+        QTest::newRow("another catalogue and back") << "Katalog";
+    }
+    void schnellsucheNachNeuemInhalt()
+    {
+        QFETCH(QString, wechsel);
+        const QString anderer = m_env->path(QStringLiteral("anders")) + QStringLiteral("/Anders.mdb");
+        klang::test::CatalogueSpec spec;
+        spec.records = 20;
+        QVERIFY(klang::test::writeCatalogue(anderer, spec));
+        auto w = starten();
+        QTest::keyClicks(w->txtSuchen, QStringLiteral("o'qqbrien"));
+        QTest::keyClick(w->txtSuchen, Qt::Key_Return);
+        QCOMPARE(w->TextLPTitel->text(), QStringLiteral("Qqxyz Eins"));
+        if (wechsel == QLatin1String("Aktualisieren")) {
+            w->MenuAktualisieren->trigger();
+        } else if (wechsel == QLatin1String("Buchstabe")) {
+            w->chkTabelle->setChecked(true);
+            QTest::mouseClick(w->ButtonAlpabeth['O' - 'A'], Qt::LeftButton);
+            QVERIFY(w->katalog().anzahl() < 300);
+        } else {
+            w->dateiDialog = [&](const QString&) { return anderer; };
+            w->mnuOeffnen_Click();
+            QCOMPARE(w->katalog().anzahl(), 20);
+            w->dateiDialog = [&](const QString&) { return m_katalog; };
+            w->mnuOeffnen_Click();
+        }
+        QVERIFY(spalte(*w, QStringLiteral("Band")).contains(QStringLiteral("O'Qqbrien")));
+        w->txtSuchen->setFocus();
+        QTest::keyClick(w->txtSuchen, Qt::Key_Return);
+        QCOMPARE(basisfarbe(w->txtSuchen), bgr(SuchfeldTreffer));
+        QCOMPARE(w->TextLPTitel->text(), QStringLiteral("Qqxyz Eins"));
+    }
+
     // Repeated Enter walks through the records holding the text; typing resets the colour.
     void schnellsucheWeiter()
     {
