@@ -88,7 +88,7 @@ Ausgabebox::Ausgabebox(const Kommandozeile& kommando, QWidget* parent)
     , m_kommando(kommando)
 {
     setObjectName(QStringLiteral("Ausgabebox"));
-    setWindowTitle(QStringLiteral("Klangtruhe-Player"));
+    setWindowTitle(TitelFest);
     resize(twipsToPixels(StandardBreiteTwips), twipsToPixels(StandardHoeheTwips));
     m_geraet = std::make_unique<klang::media::MpvEngine>();
     // Pictures and videos under the embedded-player engine play in a window of their own.

@@ -926,11 +926,13 @@ private slots:
         QCOMPARE(option(QStringLiteral("AusgabeboxWidth")), QStringLiteral("12000"));
     }
 
-    // Minimising while a track plays with the scrolling title on runs Timer2; restoring stops
-    // it and shows the fixed title. Without the scrolling title the title is left alone.
+    // The fixed title shows from the start. Minimising while a track plays with the scrolling
+    // title on runs Timer2; restoring stops it and shows the fixed title. Without the scrolling
+    // title the title is left alone.
     void titelBeimMinimieren()
     {
         auto w = starten();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Klangtruhe-Player - Quarzwerk"));
         w->mnuLaufschrift->setChecked(true);
         w->setPanelText(2, QStringLiteral("playing:  /m/a.mp3"));
         w->showMinimized();
