@@ -1,6 +1,9 @@
 #include "backup/Kommandozeile.h"
 
+#include "kit/Helpers.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -66,6 +69,21 @@ QString ordnerMitTrenner(const QString& ordner)
     if (ordner.isEmpty() || endetMitTrenner(ordner))
         return ordner;
     return ordner + QLatin1Char('/');
+}
+
+QString zielordnerAusEingabe(const QString& eingabe, const QString& archivdatei)
+{
+    const QString text = eingabe.trimmed();
+    if (!archivdatei.isEmpty() && text.endsWith(archivdatei)) {
+        const QString ordner = text.left(text.size() - archivdatei.size());
+        if (ordner.isEmpty() || endetMitTrenner(ordner))
+            return ordner;
+    }
+    if (text.isEmpty() || endetMitTrenner(text))
+        return text;
+    if (QFileInfo(absoluterPfad(text)).isDir())
+        return text + QLatin1Char('/');
+    return kit::OrdnerAusPfad(text);
 }
 
 bool istSpiegelung(const QString& parameter)

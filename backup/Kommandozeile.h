@@ -52,6 +52,11 @@ QString programmname(const QString& programm);
 // A chosen folder with exactly one trailing separator ("/" stays "/", "" stays "").
 QString ordnerMitTrenner(const QString& ordner);
 
+// The target folder a typed target names, the same on every run: the window's own "folder and
+// archive name" gives its folder; a path that ends with a separator or names an existing folder
+// is that folder (given a trailing separator); anything else gives its folder part.
+QString zielordnerAusEingabe(const QString& eingabe, const QString& archivdatei);
+
 // True when the parameters ask for a mirror (/MIR or /PURGE, case ignored; rsync's --delete
 // and its variants).
 bool istSpiegelung(const QString& parameter);

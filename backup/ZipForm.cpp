@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -226,6 +227,14 @@ void ZipForm::aufbauen()
     connect(m_cboParameter, &QComboBox::activated, this, nurCode);
     connect(m_cboExtension, &QComboBox::editTextChanged, this, &ZipForm::zielAktualisieren);
     connect(m_Text_Archivname, &QLineEdit::textChanged, this, &ZipForm::zielAktualisieren);
+    // The "Code" line follows every field as it is typed; a path chosen from a field's list is
+    // taken as if the field had been left.
+    for (QComboBox* feld : {m_txtQuellpfad, m_txtZielpfad, m_cboKomprimierProg, m_cboParameter, m_cboExtension})
+        connect(feld, &QComboBox::editTextChanged, this, &ZipForm::codeNachfuehren);
+    connect(m_Text_Archivname, &QLineEdit::textChanged, this, &ZipForm::codeNachfuehren);
+    connect(m_Text_Extension, &QLineEdit::textChanged, this, &ZipForm::codeNachfuehren);
+    connect(m_txtQuellpfad, &QComboBox::activated, this, &ZipForm::txtQuellpfad_LostFocus);
+    connect(m_txtZielpfad, &QComboBox::activated, this, &ZipForm::txtZielpfad_LostFocus);
     // Saved on every change of the value, by mouse or by keyboard.
     connect(m_chkBeenden, &QCheckBox::toggled, this, [this](bool an) {
         speichern(QStringLiteral("OrdnerwachtBeenden"), an ? QStringLiteral("1") : QStringLiteral("0"));
@@ -268,6 +277,7 @@ void ZipForm::Form_Load()
 
     if (m_cboParameter->currentText().isEmpty())
         cboKomprimierProg_Click();
+    m_geladen = true;
     m_nurAnzeigen = true;
     Command_Packen_Click();
 }
@@ -473,18 +483,40 @@ void ZipForm::zielAktualisieren()
     m_txtZielpfad->setEditText(m_zielpfad + m_archivdatei);
 }
 
-void ZipForm::txtQuellpfad_LostFocus()
+void ZipForm::codeNachfuehren()
+{
+    if (!m_geladen || m_codeWirdGebaut)
+        return;
+    m_nurAnzeigen = true;
+    Command_Packen_Click();
+}
+
+void ZipForm::quelleUebernehmen()
 {
     m_quellpfad = m_txtQuellpfad->currentText().trimmed();
     speichern(QStringLiteral("OrdnerwachtQuellpfad"), m_quellpfad);
     verlaufErgaenzen(m_txtQuellpfad, QStringLiteral("Quellpfad.dat"), m_quellpfad);
 }
 
-void ZipForm::txtZielpfad_LostFocus()
+void ZipForm::zielUebernehmen()
 {
-    m_zielpfad = kit::OrdnerAusPfad(m_txtZielpfad->currentText().trimmed());
+    // The field then shows what every later run and start uses: the folder and the name.
+    m_zielpfad = zielordnerAusEingabe(m_txtZielpfad->currentText(), m_archivdatei);
     speichern(QStringLiteral("OrdnerwachtZielpfad"), m_zielpfad);
     verlaufErgaenzen(m_txtZielpfad, QStringLiteral("Zielpfad.dat"), m_zielpfad);
+    zielAktualisieren();
+}
+
+void ZipForm::txtQuellpfad_LostFocus()
+{
+    quelleUebernehmen();
+    codeNachfuehren();
+}
+
+void ZipForm::txtZielpfad_LostFocus()
+{
+    zielUebernehmen();
+    codeNachfuehren();
 }
 
 QString ZipForm::OrdnerWaehlen(const QString& titel)
@@ -614,6 +646,13 @@ void ZipForm::Command_Packen_Click()
     const bool nurAnzeigen = m_nurAnzeigen;
     m_nurAnzeigen = false;
 
+    // Built from the fields as they read now; a run takes typed paths over first, so that it
+    // goes where the next start's would.
+    const QScopedValueRollback<bool> bauen(m_codeWirdGebaut, true);
+    if (!nurAnzeigen && m_txtQuellpfad->currentText().trimmed() != m_quellpfad)
+        quelleUebernehmen();
+    if (!nurAnzeigen && m_txtZielpfad->currentText() != m_zielpfad + m_archivdatei)
+        zielUebernehmen();
     const QString programm = m_cboKomprimierProg->currentText();
     const Zweig zweig = zweigFuer(programm);
     QString maske;
@@ -627,10 +666,10 @@ void ZipForm::Command_Packen_Click()
     KommandoEingaben e;
     e.programm = programm;
     e.parameter = m_cboParameter->currentText();
-    e.quellpfad = m_quellpfad;
-    e.zielpfad = m_zielpfad;
+    e.quellpfad = m_txtQuellpfad->currentText().trimmed();
+    e.zielpfad = zielordnerAusEingabe(m_txtZielpfad->currentText(), m_archivdatei);
     e.archivdatei = m_archivdatei;
-    e.zielText = m_txtZielpfad->currentText();
+    e.zielText = e.zielpfad + m_archivdatei;
     e.maske = zweig == Zweig::Xcopy ? m_Text_Extension->text() : maske;
     m_kommando = kommandoBauen(e);
     m_txtCode->setText(m_kommando.anzeige);

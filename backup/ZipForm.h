@@ -109,6 +109,9 @@ private:
     void RegistryLesen();
     void VersNr();
     void zielAktualisieren();             // Archivdatei and txtZielpfad from the fields
+    void codeNachfuehren();               // txtCode from the fields as they read now
+    void quelleUebernehmen();             // Quellpfad from its field, saved
+    void zielUebernehmen();               // Zielpfad from its field, saved; the field recomposed
     bool listeTaste(QComboBox* liste, int key);
     void eintragHinzufuegen(QComboBox* liste, const QString& text);
     QStringList eintraege(const QComboBox* liste) const;
@@ -153,6 +156,8 @@ private:
     QString m_zielpfad;
     bool m_kopiermodus = false;
     bool m_nurAnzeigen = false;
+    bool m_geladen = false;          // Form_Load is through: field changes refresh the code
+    bool m_codeWirdGebaut = false;   // the command is being built (it sets fields itself)
     bool m_entladen = false;
     ProgrammSucher m_systemSucher;
     Kommando m_kommando;

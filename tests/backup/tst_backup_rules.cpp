@@ -41,6 +41,8 @@ private Q_SLOTS:
     void alsExtension_data();
     void alsExtension();
     void ordnerMitTrenner_data();
+    void zielordnerAusEingabe_data();
+    void zielordnerAusEingabe();
     void ordnerMitTrenner();
     void laufErgebnis_data();
     void laufErgebnis();
@@ -510,6 +512,35 @@ void TestBackupRules::ordnerMitTrenner()
     QFETCH(QString, ordner);
     QFETCH(QString, ergebnis);
     QCOMPARE(backup::ordnerMitTrenner(ordner), ergebnis);
+}
+
+// The folder a typed target names; {T} is a folder that exists.
+void TestBackupRules::zielordnerAusEingabe_data()
+{
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<QString>("archivdatei");
+    QTest::addColumn<QString>("ordner");
+    QTest::newRow("as the window shows it") << "{T}/Ordnerwacht" << "Ordnerwacht" << "{T}/";
+    QTest::newRow("as shown, the copy made already") << "{T}/da" << "da" << "{T}/";
+    QTest::newRow("archive as shown") << " /sich/Woche.7z " << "Woche.7z" << "/sich/";
+    QTest::newRow("existing folder") << "{T}" << "Ordnerwacht" << "{T}/";
+    QTest::newRow("with a separator") << "/gibt/es/nicht/" << "Ordnerwacht" << "/gibt/es/nicht/";
+    QTest::newRow("another archive name") << "/sich/alt.7z" << "Woche.7z" << "/sich/";
+    QTest::newRow("name alone") << "Ordnerwacht" << "Ordnerwacht" << "";
+    QTest::newRow("name only ends alike") << "/sich/XOrdnerwacht" << "Ordnerwacht" << "/sich/";
+    QTest::newRow("empty") << "" << "Ordnerwacht" << "";
+}
+
+void TestBackupRules::zielordnerAusEingabe()
+{
+    QFETCH(QString, eingabe);
+    QFETCH(QString, archivdatei);
+    QFETCH(QString, ordner);
+    QTemporaryDir da;
+    QVERIFY(QDir().mkpath(da.path() + QStringLiteral("/da")));
+    eingabe.replace(QStringLiteral("{T}"), da.path());
+    ordner.replace(QStringLiteral("{T}"), da.path());
+    QCOMPARE(backup::zielordnerAusEingabe(eingabe, archivdatei), ordner);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRules)

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void cleanup();
 
     void firstStartShowsCommandOnly();
+    void typedTargetSameOnEveryRun_data();
+    void typedTargetSameOnEveryRun();
     void controlsCarryNamesAndCaptions_data();
     void controlsCarryNamesAndCaptions();
     void choosingListItemRefreshesCode();
@@ -726,6 +728,50 @@ void TestZipForm::mirrorAsksFirst()
         QVERIFY(recorded(prog).isEmpty());
         QVERIFY(!QFileInfo::exists(ziel));
     }
+}
+
+// A typed target means the same folder on every run: the first run after typing, and a run
+// after a restart, copy into the folder the field then shows, and the "Code" line says so
+// while the target is typed.
+void TestZipForm::typedTargetSameOnEveryRun_data()
+{
+    QTest::addColumn<QString>("getippt"); // {Z}: the target folder, which exists
+    QTest::newRow("folder with a trailing separator") << "{Z}/";
+    QTest::newRow("existing folder without one") << "{Z}";
+    QTest::newRow("as the field shows it") << "{Z}/Ordnerwacht";
+}
+
+void TestZipForm::typedTargetSameOnEveryRun()
+{
+    QFETCH(QString, getippt);
+    const QString ziel = m_env->path("Sicherung");
+    QVERIFY(QDir().mkpath(ziel));
+    QVERIFY(QDir().mkpath(m_env->path("quelle")));
+    const QString prog = recorder(m_env->path("bin"), "cp");
+    klang::SaveSetting(App, Opt, "OrdnerwachtQuellpfad", m_env->path("quelle") + "/");
+    klang::SaveSetting(App, Opt, "OrdnerwachtLastKomprimierProg", prog);
+    const QString erwartet = ziel + "/Ordnerwacht/";
+    QStringList ziele;
+    for (int start = 0; start < 2; ++start) {
+        auto form = neuesFenster();
+        form->cboKomprimierProg_Click();
+        form->findChild<QComboBox*>("cboParameter")->setEditText(QStringLiteral("-a"));
+        if (start == 0) {
+            QLineEdit* feld = form->findChild<QComboBox*>("txtZielpfad")->lineEdit();
+            feld->clear();
+            QTest::keyClicks(feld, QString(getippt).replace(QStringLiteral("{Z}"), ziel));
+            const QString code = form->findChild<QLineEdit*>("txtCode")->text();
+            QVERIFY2(code.endsWith(QLatin1Char(' ') + erwartet), qPrintable(code));
+        }
+        QSignalSpy ende(form.get(), &ZipForm::laufBeendet);
+        form->Command_Packen_Click();
+        QVERIFY(ende.wait(10000));
+        ziele << recorded(prog).value(recorded(prog).size() - 1);
+        QCOMPARE(form->findChild<QComboBox*>("txtZielpfad")->currentText(), ziel + "/Ordnerwacht");
+        form->close();
+    }
+    QCOMPARE(ziele, QStringList(2, erwartet));
+    QCOMPARE(setting("OrdnerwachtZielpfad"), ziel + "/");
 }
 
 // Closing while maximised leaves the saved position as it was; a normal window saves it.
