@@ -36,6 +36,14 @@ constexpr qint64 kProgressBytes = qint64(4) << 20; // or bytes of values read
 constexpr quint32 kSystemObject = 0x80000000; // MSysObjects.Flags of the system's own objects
 constexpr quint32 kObjectPage = 0x00FFFFFF;    // an object id's part that is its definition page
 
+// A count of rows as the report writes it: "1 Datensatz", "2.155 Datensätze" ("Datensätzen"
+// after "in").
+QString rowsText(qint64 n, bool dative = false)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(n) + QLatin1Char(' ')
+           + (n == 1 ? QStringLiteral("Datensatz") : dative ? QStringLiteral("Datensätzen") : QStringLiteral("Datensätze"));
+}
+
 QString quoteName(const QString& name)
 {
     QString q = name;
@@ -218,9 +226,7 @@ QString JetImportResult::summary() const
     if (!tables.isEmpty()) {
         QStringList lines;
         for (qsizetype i = 0; i < tables.size(); ++i)
-            lines << QStringLiteral("%1 (%2 %3)")
-                         .arg(tables[i], QLocale(QLocale::German, QLocale::Germany).toString(rowCounts.value(i)),
-                              rowCounts.value(i) == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätze"));
+            lines << QStringLiteral("%1 (%2)").arg(tables[i], rowsText(rowCounts.value(i)));
         text = QStringLiteral("Übernommene Tabellen: ") + lines.join(QStringLiteral(", ")) + QLatin1Char('.');
     }
     for (const QString& note : notes)
@@ -639,18 +645,19 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             return damaged(QStringLiteral("in der Tabelle %1 sind %2 von %3 Datensätzen lesbar")
                                .arg(jetName).arg(rows).arg(expected));
         if (rows > expected)
-            result.notes << QStringLiteral("Tabelle %1: %2 Datensätze übernommen, der Kopf der Tabelle zählt nur %3")
-                                .arg(name).arg(rows).arg(expected);
+            result.notes << QStringLiteral("Tabelle %1: %2 übernommen, der Kopf der Tabelle zählt %3")
+                                .arg(name, rowsText(rows),
+                                     expected == 0 ? QStringLiteral("keinen")
+                                                   : QStringLiteral("nur ") + QLocale(QLocale::German, QLocale::Germany).toString(expected));
         if (!calculated.isEmpty() && schema == QLatin1String("main"))
             result.notes << QStringLiteral("Tabelle %1, in Access berechnete Spalten %2: die Werte übernommen, die "
                                            "Access zuletzt berechnet hat; sie werden nicht mehr neu berechnet")
                                 .arg(name, calculated.join(QStringLiteral(", ")));
         for (guint c = 0; c < columns->len; ++c)
             if (const qint64 n = copy.unreadableCalculated(c))
-                result.leftOut << QStringLiteral("die Werte der berechneten Spalte %1.%2 in %3 %4")
+                result.leftOut << QStringLiteral("die Werte der berechneten Spalte %1.%2 in %3")
                                       .arg(name, QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name),
-                                           QString::number(n),
-                                           n == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätzen"));
+                                           rowsText(n, true));
         if (copy.packedAttachments() > 0)
             result.notes << QStringLiteral("Tabelle %1: %2 Anlagen ließen sich nicht entpacken und stehen so in der "
                                            "Spalte %3, wie Access sie speichert")

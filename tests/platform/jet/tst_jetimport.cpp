@@ -133,6 +133,33 @@ qint64 objectTypeOffset(const QString& file, const char* name)
     return at;
 }
 
+// Where a Jet 3 table's head keeps its count of rows, and the offset of each of its rows in
+// its data page (a set 0x4000 marks the row deleted).
+struct RowPlaces
+{
+    qint64 head = -1;
+    QList<qint64> rows;
+};
+RowPlaces rowPlaces(const QString& file, const char* table)
+{
+    RowPlaces places;
+    MdbHandle* mdb = mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS);
+    if (!mdb)
+        return places;
+    mdb_read_catalog(mdb, MDB_TABLE);
+    if (MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(table), MDB_TABLE)) {
+        const qint64 page = mdb->fmt->pg_size;
+        places.head = qint64(t->entry->table_pg) * page + 12;
+        mdb_read_columns(t);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) // cur_row counts from 1; the offsets follow the page's count
+            places.rows << qint64(t->cur_phys_pg) * page + mdb->fmt->row_count_offset + 2 * qint64(t->cur_row);
+        mdb_free_tabledef(t);
+    }
+    mdb_close(mdb);
+    return places;
+}
+
 QList<QVariantList> readTable(Database& db, const QString& table)
 {
     QList<QVariantList> rows;
@@ -627,25 +654,39 @@ private slots:
     }
 
     // A table whose head counts fewer rows than it holds is copied whole and the report says
-    // so: that is no damage.
+    // so, with its counts written as the list of tables writes them: that is no damage.
+    void headCountsFewerRows_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<int>("head");    // the count written into the table's head
+        QTest::addColumn<int>("deleted"); // its last rows marked as deleted
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("fewer") << QByteArray("Orders") << 800 << 0 << 830
+                               << "Tabelle Orders: 830 Datensätze übernommen, der Kopf der Tabelle zählt nur 800";
+        QTest::newRow("thousands") << QByteArray("Order Details") << 2000 << 0 << 2155
+                                   << "Tabelle Order Details: 2.155 Datensätze übernommen, der Kopf der Tabelle "
+                                      "zählt nur 2.000";
+        QTest::newRow("one row, none counted") << QByteArray("Shippers") << 0 << 2 << 1
+                                               << "Tabelle Shippers: 1 Datensatz übernommen, der Kopf der Tabelle "
+                                                  "zählt keinen";
+    }
     void headCountsFewerRows()
     {
+        QFETCH(QByteArray, table);
+        QFETCH(int, head);
+        QFETCH(int, deleted);
+        QFETCH(int, rows);
+        QFETCH(QString, note);
         klang::test::TestEnvironment env;
-        QFile in(kData + QStringLiteral("/nwind-jet3.mdb"));
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QByteArray bytes = in.readAll();
-        // The table's definition page is its id in MSysObjects; a Jet 3 head counts the rows at 12.
-        const QList<QList<Cell>> objects = parseCsv(QString::fromUtf8(
-            run({QStringLiteral("mdb-export"), kData + QStringLiteral("/nwind-jet3.mdb"), QStringLiteral("MSysObjects")})));
-        qint64 page = 0;
-        for (const QList<Cell>& row : objects)
-            if (row.size() > 3 && row[2].text == QLatin1String("Orders") && row[3].text == QLatin1String("1"))
-                page = row[0].text.toLongLong();
-        QVERIFY(page > 0);
-        const qsizetype at = qsizetype(page) * 2048 + 12;
-        QCOMPARE(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8, 830);
-        bytes[at] = char(800 & 0xFF);
-        bytes[at + 1] = char(800 >> 8);
+        QByteArray bytes = testFile(QStringLiteral("nwind-jet3.mdb"));
+        const RowPlaces places = rowPlaces(kData + QStringLiteral("/nwind-jet3.mdb"), table.constData());
+        QCOMPARE(places.rows.size(), rows + deleted);
+        QVERIFY(places.head > 0);
+        for (int b = 0; b < 4; ++b) // a Jet 3 head's count of rows
+            bytes[places.head + b] = char(quint32(head) >> (8 * b));
+        for (int i = 0; i < deleted; ++i)
+            bytes[places.rows[rows + i] + 1] = char(bytes[places.rows[rows + i] + 1] | 0x40);
         const QString source = env.root() + QStringLiteral("/Archiv.mdb");
         QFile out(source);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -653,8 +694,8 @@ private slots:
         out.close();
         const JetImportResult r = JetImportProcess::run(source, convertedFilePath(source), false);
         QVERIFY2(r.ok, qPrintable(r.error.text()));
-        QCOMPARE(r.rowCounts.value(r.tables.indexOf(QStringLiteral("Orders"))), 830);
-        QCOMPARE(r.notes, QStringList{"Tabelle Orders: 830 Datensätze übernommen, der Kopf der Tabelle zählt nur 800"});
+        QCOMPARE(r.rowCounts.value(r.tables.indexOf(QString::fromUtf8(table))), rows);
+        QCOMPARE(r.notes, QStringList{note});
     }
 
     void textAndDatesAsTheJetLayerReadsThem()
