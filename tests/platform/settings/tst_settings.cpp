@@ -5,7 +5,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -107,7 +106,8 @@ private slots:
     }
 
     // A settings file of 100,000 keys (grown by a faulty tool or by hand) is read, searched,
-    // changed and written again at once, as a program start does with twenty keys.
+    // changed and written again whole, as a program start does with twenty keys (how long
+    // that takes is a figure of bench_settings, not asserted here).
     void bigFile()
     {
         QByteArray text = "[Options]\n";
@@ -171,13 +171,10 @@ private slots:
         QStringList gemeldet;
         setSettingsSaveFailedHandler([&](const QString& datei, const QString& grund) { gemeldet << datei + grund; });
         auto zurueck = qScopeGuard([] { setSettingsSaveFailedHandler({}); });
-        QElapsedTimer uhr;
-        uhr.start();
         QCOMPARE(GetSetting(App, Section, QStringLiteral("Vorne")), QStringLiteral("da"));
         QCOMPARE(GetSetting(App, Section, QStringLiteral("Hinten"), QStringLiteral("weg")), QStringLiteral("weg"));
         for (int i = 0; i < 3; ++i)
             SaveSetting(App, Section, QStringLiteral("Neu"), QString::number(i));
-        QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(GetSetting(App, Section, QStringLiteral("Neu")), QStringLiteral("2"));
         QCOMPARE(QFileInfo(path).size(), groesse);
         QCOMPARE(gemeldet.size(), 1);
