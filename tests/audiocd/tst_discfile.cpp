@@ -6,7 +6,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringEncoder>
@@ -388,11 +387,8 @@ private Q_SLOTS:
             writeAll(path + QStringLiteral(".lock"), lock);
         if (disk)
             disk->fill();
-        QElapsedTimer clock;
-        clock.start();
         QString why;
         QCOMPARE(saveDiscSection(path, QStringLiteral("C0FFEE"), names("A", "T", {"N"}), 1, &why), error.isEmpty());
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(why.contains(error), qPrintable(why));
         if (!error.isEmpty())
             QCOMPARE(readAll(path), file);

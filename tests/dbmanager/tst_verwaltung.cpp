@@ -233,7 +233,9 @@ private Q_SLOTS:
             QVERIFY(fertig.wait(20000));
             QCOMPARE(fertig.at(0).at(0).toBool(), true);
             QVERIFY(sonde.laufzeitMs() >= 2 * 400);
-            QVERIFY2(sonde.laengsteLueckeMs() < 300, qPrintable(QString::number(sonde.laengsteLueckeMs())));
+            // The window's loop came round all along (a window held for the work would see a
+            // turn or two between its steps).
+            QVERIFY2(sonde.takte() >= 20, qPrintable(QString::number(sonde.takte())));
         }
         QCOMPARE(lesen(m_datei), QByteArray("FAKEDB daten#kompakt"));
     }

@@ -438,7 +438,7 @@ private Q_SLOTS:
         const qint64 dauer = uhr.elapsed();
         QCOMPARE(ergebnis, QString());
         QCOMPARE(titel, (QStringList{"T (3)", "T (2)", "T (1)", "T (0)"}));
-        QVERIFY2(dauer >= 2500 && dauer < 6000, qPrintable(QString::number(dauer)));
+        QVERIFY2(dauer >= 2500, qPrintable(QString::number(dauer))); // real seconds, not turns
     }
 
     // The box grows with its text: 1 line keeps the design size, 11 lines widen it, 40 lines

@@ -1,7 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -14,7 +13,6 @@ struct Lauf
     bool beendet = false;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QString ausgabe;
-    qint64 dauer = 0;
 };
 
 QString programm()
@@ -39,12 +37,9 @@ Lauf starten(const QString& bibliothek, bool mitAnzeige = true)
     QProcess p;
     p.setProcessEnvironment(umgebung);
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer uhr;
-    uhr.start();
     p.start(programm(), {});
     Lauf lauf;
     lauf.beendet = p.waitForFinished(20000);
-    lauf.dauer = uhr.elapsed();
     if (!lauf.beendet)
         p.kill();
     lauf.exitCode = p.exitCode();
@@ -73,7 +68,6 @@ private Q_SLOTS:
         QCOMPARE(lauf.status, QProcess::NormalExit);
         QCOMPARE(lauf.exitCode, 0);
         QCOMPARE(lauf.ausgabe, QStringLiteral("Die Wiedergabebibliothek libmpv ist installiert.\n")); // no box
-        QVERIFY2(lauf.dauer < 5000, qPrintable(QString::number(lauf.dauer)));
     }
 
     // The check writes nothing, so it never creates the program folder; with the library

@@ -1,7 +1,8 @@
 #pragma once
 
-// How long this thread's event loop stayed away (a window standing still): a timer fires
-// every 5 ms from construction on and notes the longest gap between its turns.
+// How often this thread's event loop came round, and how long it stayed away (a window
+// standing still): a timer fires every 5 ms from construction on and counts its turns and
+// notes the longest gap between them. Tests count turns; the gaps are for the benchmarks.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -20,6 +21,8 @@ public:
         m_uhr.start();
         m_takt.start();
     }
+    // The timer's turns since construction.
+    int takte() const { return m_takte; }
     // Since construction.
     double laufzeitMs() const { return double(m_uhr.nsecsElapsed()) / 1e6; }
     // The longest gap so far, the time since the last turn counted.
@@ -40,6 +43,7 @@ public:
 private:
     void notieren()
     {
+        ++m_takte;
         const qint64 jetzt = m_uhr.nsecsElapsed();
         m_luecke = std::max(m_luecke, jetzt - m_zuletzt);
         if (m_erste < 0)
@@ -50,6 +54,7 @@ private:
     }
     QTimer m_takt;
     QElapsedTimer m_uhr;
+    int m_takte = 0;
     qint64 m_zuletzt = 0;
     qint64 m_luecke = 0;
     qint64 m_erste = -1;

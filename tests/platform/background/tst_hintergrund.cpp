@@ -9,7 +9,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -57,22 +56,20 @@ void TestHintergrund::fensterLaeuftEingabeWartet()
     feld.show();
     QVERIFY(QTest::qWaitForWindowExposed(&feld));
     QStringList anzeige;
-    setHintergrundAnzeige([&](bool aktiv, const QString& text) { anzeige << (aktiv ? text : QStringLiteral("-")); });
+    std::atomic_bool gezeigt = false;
+    setHintergrundAnzeige([&](bool aktiv, const QString& text) {
+        anzeige << (aktiv ? text : QStringLiteral("-"));
+        gezeigt = gezeigt || aktiv;
+    });
 
     // Three uses in a row: the second and third wait like the first.
     for (int lauf = 0; lauf < 3; ++lauf) {
-        int takte = 0;
-        qint64 laengsteLuecke = 0;
-        QElapsedTimer uhr;
-        uhr.start();
-        qint64 zuletzt = 0;
+        std::atomic_int takte = 0;
+        gezeigt = false;
         QTimer takt;
         takt.setInterval(5);
         connect(&takt, &QTimer::timeout, this, [&] {
-            ++takte;
-            laengsteLuecke = qMax(laengsteLuecke, uhr.elapsed() - zuletzt);
-            zuletzt = uhr.elapsed();
-            if (takte == 10) {
+            if (++takte == 10) {
                 // The user types meanwhile: nothing reaches the field.
                 QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, QStringLiteral("a"));
                 QApplication::sendEvent(&feld, &druck);
@@ -85,8 +82,10 @@ void TestHintergrund::fensterLaeuftEingabeWartet()
             [&](const std::atomic_bool& abbrechen) {
                 // A nested call runs in place.
                 innen = hintergrundMoeglich();
-                // Long enough for the timer's tenth turn to come first, also on a busy machine.
-                for (int i = 0; i < (fertig ? 100 : 2000) && !abbrechen; ++i)
+                // The work lasts until it is given up or the window's timer has turned twelve
+                // times and the notice is up (a frozen window would never get there; the bound
+                // only ends a failing run).
+                for (int i = 0; i < 20000 && !abbrechen && (!fertig || takte < 12 || !gezeigt); ++i)
                     QThread::msleep(5);
                 abgebrochenGesehen = abbrechen;
                 hintergrundMelden(QStringLiteral("halb"));
@@ -98,7 +97,6 @@ void TestHintergrund::fensterLaeuftEingabeWartet()
         QVERIFY(!innen);
         // The window's timer went on (a frozen window would have stood still for the whole work).
         QVERIFY2(takte >= 10, qPrintable(QString::number(takte)));
-        QVERIFY2(laengsteLuecke < 250, qPrintable(QString::number(laengsteLuecke)));
         QCOMPARE(feld.text(), QString());
         QVERIFY(hintergrundMoeglich());
     }

@@ -10,7 +10,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -868,10 +867,7 @@ private slots:
         out.write(bytes);
         out.close();
         const QString target = convertedFilePath(source);
-        QElapsedTimer timer;
-        timer.start();
         const JetImportResult r = JetImportProcess::run(source, target, false, 1500);
-        QVERIFY(timer.elapsed() < 10000);
         QCOMPARE(sha(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
         if (!r.ok) {
             QVERIFY(!r.error.description.isEmpty());

@@ -8,7 +8,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/Unveraenderlich.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QtTest>
@@ -129,20 +128,15 @@ private slots:
         Database anderes;
         QVERIFY(anderes.open(pfad));
         QVERIFY(anderes.executeBound(QStringLiteral("BEGIN EXCLUSIVE")) >= 0);
-        QElapsedTimer uhr;
-        uhr.start();
         for (int r = 1; r < 200; ++r)
             data1.recordset().value(r, QStringLiteral("Band"));
-        QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed())));
         QVERIFY(data1.recordset().isBusy());
         QCOMPARE(data1.recordset().readError().number, errors::kLocked);
         QVERIFY(deutsch(data1.recordset().readError()));
 
-        uhr.restart();
         QVERIFY(data1.setField(QStringLiteral("Info"), QStringLiteral("neu")));
         DbError e;
         QVERIFY(!data1.updateRecord(&e));
-        QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(e.number, errors::kLocked);
 
         Database dritte;

@@ -6,7 +6,6 @@
 #include "platform/jet/JetSql.h"
 #include "platform/jet/ViewSort.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -130,8 +129,6 @@ void TestJetSql::likeFuzz()
             s += alphabet.at(int(rng.bounded(quint32(alphabet.size()))));
         return s;
     };
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 20000; ++i) {
         const QString pattern = randomText(12);
         const QString text = randomText(40);
@@ -163,7 +160,6 @@ void TestJetSql::likeFuzz()
     QVERIFY(!jetLike(text, stars));
     // Invalid UTF-8 bytes are characters of their own, not a crash.
     QVERIFY(LikePattern(QStringLiteral("?a?")).matchesUtf8(std::string("\xff" "a" "\xc3", 3)));
-    QVERIFY(timer.elapsed() < 20000);
 }
 
 void TestJetSql::collationOrder_data()

@@ -2,7 +2,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavWriter.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -146,13 +145,18 @@ private Q_SLOTS:
         QVERIFY(engine.open(wav(QStringLiteral("seek.wav"), 2.0)));
         engine.setPosition(1.7);
         QCOMPARE(engine.position(), 1.7);
-        QElapsedTimer clock;
-        clock.start();
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 5000);
-        QVERIFY(engine.position() >= 1.69);
+        // Every position the engine reports from the load to the end lies after the one set
+        // (playing from the start would pass through the first 1.7 seconds).
+        double kleinste = engine.position();
+        QTimer abfrage;
+        connect(&abfrage, &QTimer::timeout, this, [&] {
+            if (engine.state() == PlayState::Playing && ends.isEmpty())
+                kleinste = std::min(kleinste, engine.position());
+        });
+        abfrage.start(5);
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 5000);
-        // From the start the file would take two seconds.
-        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(kleinste >= 1.69, qPrintable(QString::number(kleinste)));
     }
 
     // Opening while another medium plays replaces it, also right after a stop or close

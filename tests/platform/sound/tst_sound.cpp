@@ -44,20 +44,18 @@ private slots:
         stopSound();
     }
 
-    // A real file is handed to the player without waiting and recorded.
+    // A real file is handed to the player without waiting and recorded. The sound lasts two
+    // minutes: a call that waited for its end would outlast the test's time limit.
     void playsAndRecords()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Fragezeichen.wav"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(silentWav(22050));
+        f.write(silentWav(22050 * 120));
         f.close();
-        QElapsedTimer timer;
-        timer.start();
         playSoundAsync(path);
         playSoundAsync(path); // a new call replaces the running sound
-        QVERIFY(timer.elapsed() < 900); // no waiting for the sound to end
         QCOMPARE(lastSoundRequested(), path);
         QTest::qWait(50);
         stopSound();

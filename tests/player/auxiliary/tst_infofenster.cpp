@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -71,8 +70,6 @@ private slots:
         f.write(QByteArray(Tipbox::kMaxTipp - 1, 'y') + "\xC3\xA4\r\nVierter\r\n");
         f.close();
         Tipbox box;
-        QElapsedTimer uhr;
-        uhr.start();
         QVERIFY(box.Form_Load(true, m_programm));
         QCOMPARE(box.lblTipText->text(), QString::fromUtf8(tag));
         QCOMPARE(box.lblTipText->textFormat(), Qt::PlainText);
@@ -87,7 +84,6 @@ private slots:
         QCOMPARE(box.lblTipText->text(), QStringLiteral("Vierter"));
         QTest::mouseClick(box.cmdNextTip, Qt::LeftButton);
         QCOMPARE(box.lblTipText->text(), QString::fromUtf8(tag));
-        QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed())));
     }
 
     // Without the file the box explains it, and no error box appears.

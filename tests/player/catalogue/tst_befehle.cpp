@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QIdentityProxyModel>
 #include <QStatusBar>
 #include <QDesktopServices>

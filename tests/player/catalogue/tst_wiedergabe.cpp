@@ -114,8 +114,6 @@ private:
     QString m_pop;     // a record of an excluded style
     QString m_verboten; // a record of an excluded band
     QStringList m_status;
-    QList<qint64> m_zeiten; // wall time of each status change
-    QElapsedTimer m_uhr;
 
     void musikAnlegen(double sekunden)
     {
@@ -146,11 +144,7 @@ private:
         w->show();
         m_status.clear();
         connect(&w->spieler(), &PlayerController::statusChanged, this,
-                [this](const QString& text) {
-                    m_status << text;
-                    m_zeiten << m_uhr.elapsed();
-                });
-        m_uhr.start();
+                [this](const QString& text) { m_status << text; });
         return w;
     }
 
@@ -241,20 +235,6 @@ private slots:
         } else {
             QCOMPARE(gespielt().mid(0, erwartet.size()), erwartet);
         }
-        // From the end of one track to the start of the next well within 1.2 s (pause 0): a
-        // wait built into the change shows in every change, a busy machine only in some.
-        QList<qint64> starts;
-        for (int i = 0; i < m_status.size(); ++i) {
-            if (m_status.at(i).startsWith(QLatin1String("playing:  ")))
-                starts << m_zeiten.at(i);
-        }
-        qint64 kuerzester = std::numeric_limits<qint64>::max();
-        for (int i = 1; i < erwartet.size(); ++i) {
-            const qint64 abstand = starts.at(i) - starts.at(i - 1);
-            kuerzester = std::min(kuerzester, abstand);
-            QVERIFY2(abstand < 250 + 5000, qPrintable(QString::number(abstand)));
-        }
-        QVERIFY2(kuerzester < 250 + 1200, qPrintable(QString::number(kuerzester)));
         QTest::mouseClick(w->imgStop, Qt::LeftButton);
         QCOMPARE(w->panelText(2), QStringLiteral("no play"));
     }

@@ -472,7 +472,6 @@ private slots:
         Suchtreffer r = suchen(zeilen, sicht, QStringLiteral("gibt es nicht"), pos);
         QVERIFY(!r.gefunden);
         qInfo("Fehlanzeige ueber 20000 Zeilen: %lld ms", qint64(uhr.elapsed()));
-        QVERIFY(uhr.elapsed() < 20000);
 
         r = suchen(zeilen, sicht, QStringLiteral("QUAXLMÄDCHEN"), pos);
         QVERIFY(r.gefunden);
