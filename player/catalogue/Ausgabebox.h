@@ -114,7 +114,9 @@ public:
     void BezLaden();
     void TabelleAnordnen();
     void AnzahlTontraeger();
-    void MenuAktualisieren_Click();
+    // False when the whole view did not come (given up with Esc, or refused): the view shown
+    // stays.
+    bool MenuAktualisieren_Click();
     void MenuBeenden_Click();
     void mnuOeffnen_Click();
     void mnuOrdner_Click(int index);

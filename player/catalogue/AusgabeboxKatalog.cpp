@@ -33,14 +33,14 @@ const QString DatenbankWirdGeladen = QStringLiteral(" Datenbank wird geladen..."
 // ---------------------------------------------------------------------------------------
 // Views
 
-void Ausgabebox::MenuAktualisieren_Click()
+bool Ausgabebox::MenuAktualisieren_Click()
 {
     vb::HourglassGuard sanduhr;
     jet::DbError e;
     if (!m_katalog.standardAnsicht(&e)) {
-        if (e.isError()) // else an edit could not be written and was reported
+        if (e.isError()) // else given up, or an edit could not be written and was reported
             fehler(QStringLiteral("Ausgabebox_MenuAktualisieren_Click"), e);
-        return;
+        return false;
     }
     setOption(QStringLiteral("Data1RecordSource"), m_katalog.data1().recordSource());
     lblTabellenName->setText(QStringLiteral("alle"));
@@ -48,6 +48,7 @@ void Ausgabebox::MenuAktualisieren_Click()
     CoverAktualisieren();
     TabelleAnordnen();
     m_player->setStilAusgeschlossen(false);
+    return true;
 }
 
 void Ausgabebox::chkTabelle_Click()
@@ -56,8 +57,10 @@ void Ausgabebox::chkTabelle_Click()
         setOption(QStringLiteral("TopRow"), QStringLiteral("1"));
     } else {
         setOption(QStringLiteral("TopRow"), QStringLiteral("0"));
-        if (m_geladen)
-            MenuAktualisieren_Click();
+        // The letter view stays when the whole one does not come, and so does the box: the
+        // next letter filters again instead of jumping inside the old letter's rows.
+        if (m_geladen && !MenuAktualisieren_Click())
+            chkTabelle->setChecked(true);
     }
 }
 

@@ -592,6 +592,43 @@ private slots:
                  qPrintable(w->katalog().data1().recordSource()));
     }
 
+    // Esc during the whole view's load after "A-Z" was unchecked keeps the letter view and puts
+    // the box back: the next letter filters again (the view holds its rows only).
+    void ganzeAnsichtMitEscAbgebrochen()
+    {
+        const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
+        klang::test::CatalogueSpec spec;
+        spec.records = 20000;
+        QVERIFY(klang::test::writeCatalogue(gross, spec));
+        setOption(QStringLiteral("ArchivPfad"), gross);
+        auto w = starten();
+        klang::jet::Recordset::setBackgroundRows(1);
+        const auto zurueck = qScopeGuard([] { klang::jet::Recordset::setBackgroundRows(50000); });
+        w->chkTabelle->setChecked(true);
+        QTest::mouseClick(w->ButtonAlpabeth[1], Qt::LeftButton); // B
+        const QString buchstabe = w->katalog().data1().recordSource();
+        const int zeilen = w->katalog().anzahl();
+        QVERIFY(zeilen > 0 && zeilen < 20000);
+        // The first turn of the events is the wait for the load (20,000 rows are far over the
+        // moment it runs in place).
+        QTimer::singleShot(0, w.get(), [&w] {
+            QWidget* fokus = QApplication::focusWidget();
+            QTest::keyClick(fokus ? fokus : w.get(), Qt::Key_Escape);
+        });
+        w->chkTabelle->setChecked(false);
+        QCOMPARE(w->katalog().data1().recordSource(), buchstabe);
+        QCOMPARE(w->katalog().anzahl(), zeilen);
+        QVERIFY(w->chkTabelle->isChecked());
+        QCOMPARE(option(QStringLiteral("TopRow")), QStringLiteral("1"));
+        QVERIFY(kit::testhook::calls().isEmpty()); // given up is no failure
+        QTest::mouseClick(w->ButtonAlpabeth[25], Qt::LeftButton); // Z: filtered, not scrolled to
+        QVERIFY(w->katalog().data1().recordSource() != buchstabe);
+        for (int r = 0; r < w->katalog().anzahl(); r += 97) {
+            const QString band = w->katalog().model()->index(r, 0).data().toString();
+            QVERIFY2(band.startsWith(QLatin1Char('Z'), Qt::CaseInsensitive), qPrintable(band));
+        }
+    }
+
     // A column the user widens keeps its width by position across a restart.
     void spaltenbreiteGezogen()
     {
