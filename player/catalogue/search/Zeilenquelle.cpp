@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace klang::player {
@@ -122,11 +123,30 @@ int hexWert(char c)
     return -1;
 }
 
-// Whether the plain text of a stored value (rich text or not) can hold a text made of ASCII
-// letters and digits only (`zeichen`, lower case), read from the stored bytes without decoding
-// them. Such characters reach the plain text only as themselves or as \'hh escapes; \u escapes,
-// list numbering (\pn..) and bytes beyond ASCII may give anything and leave it to the decoder.
-// A value that lacks one of the characters in every form cannot hold the text.
+// The ASCII letters a character beyond ASCII folds into, as the search compares (the long s
+// and the Kelvin sign fold into s and k). Such a letter may come from any byte beyond ASCII,
+// whatever the code page that byte is read by.
+const std::array<bool, 128>& partnerAusserhalb()
+{
+    static const std::array<bool, 128> tabelle = [] {
+        std::array<bool, 128> t{};
+        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+            const char32_t f = QChar::toCaseFolded(u);
+            if (f < 0x80)
+                t[f] = true;
+        }
+        return t;
+    }();
+    return tabelle;
+}
+
+// Whether the plain text of a stored value (rich text or not) can hold the ASCII letters and
+// digits of a search text (`zeichen`, lower case), read from the stored bytes without
+// decoding them. Such characters reach the plain text only as themselves or as \'hh escapes
+// below 80 (no code page reads a byte beyond ASCII as one of them); \u escapes and list numbering (\pn..) may
+// give anything and leave it to the decoder, and bytes beyond ASCII (or their escapes) may
+// give the letters with a partner beyond ASCII. A value that lacks one of the characters in
+// every form cannot hold the text; whatever else the text holds is left to the decoder.
 bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
 {
     const char* p = roh.data();
@@ -137,12 +157,8 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
     // settles that far faster than looking at every byte.
     if (std::all_of(zeichen.begin(), zeichen.end(), alsSelbst))
         return true;
-    unsigned char oder = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        oder |= static_cast<unsigned char>(p[i]);
-    if (oder >= 0x80)
-        return true;
     bool escape[128] = {};
+    bool hochesEscape = false;
     for (const char* b = static_cast<const char*>(std::memchr(p, '\\', n)); b;
          b = static_cast<const char*>(std::memchr(b + 1, '\\', n - std::size_t(b + 1 - p)))) {
         const std::size_t i = std::size_t(b - p);
@@ -152,7 +168,9 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
         if (weiter == '\'' && i + 3 < n) {
             const int hoch = hexWert(p[i + 2]);
             const int tief = hexWert(p[i + 3]);
-            if (hoch >= 0 && tief >= 0 && hoch < 8)
+            if (hoch >= 8)
+                hochesEscape = true;
+            else if (hoch >= 0 && tief >= 0)
                 escape[hoch * 16 + tief] = true;
         } else if (weiter == 'u' && ((p[i + 2] >= '0' && p[i + 2] <= '9') || p[i + 2] == '-')) {
             return true;
@@ -160,8 +178,18 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
             return true;
         }
     }
+    int hochesByte = -1; // looked for once, and only when a letter with a partner is missing
+    const auto hoch = [&] {
+        if (hochesByte < 0) {
+            unsigned char oder = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                oder |= static_cast<unsigned char>(p[i]);
+            hochesByte = oder >= 0x80 ? 1 : 0;
+        }
+        return hochesEscape || hochesByte == 1;
+    };
     return std::all_of(zeichen.begin(), zeichen.end(), [&](char c) {
-        return escape[int(c)] || escape[int(gross(c))] || alsSelbst(c);
+        return escape[int(c)] || escape[int(gross(c))] || alsSelbst(c) || (partnerAusserhalb()[std::size_t(c)] && hoch());
     });
 }
 
@@ -195,15 +223,14 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
         bedingung << bezeichner(f) + QStringLiteral(" LIKE ?1");
     const richtext::PlainTextSearch muster(s);
     const int felder = int(reich.size());
-    // A text of ASCII letters and digits: values that cannot hold it are not decoded.
+    // The text's ASCII letters and digits: values that cannot hold them are not decoded.
+    // Umlauts, blanks and punctuation may come from too many forms to be looked for here.
     QByteArray zeichen;
     for (const QChar c : s) {
-        const char16_t u = c.toLower().unicode();
-        if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))) {
-            zeichen.clear();
-            break;
-        }
-        if (!zeichen.contains(char(u)))
+        char16_t u = c.unicode();
+        if (u >= 'A' && u <= 'Z')
+            u = char16_t(u - 'A' + 'a');
+        if (((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) && !zeichen.contains(char(u)))
             zeichen += char(u);
     }
     // Each row as it is read, on the engine's bytes of its values.

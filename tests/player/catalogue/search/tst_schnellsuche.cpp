@@ -403,6 +403,13 @@ private slots:
                               "\\", "{", "zzzqqq", "a", "Zeile zwei", "quotes\"", "KOBOLD", "xyzlophon"}) {
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         }
+        // Texts with umlauts, blanks and punctuation against rich texts that spell them in every
+        // form: escapes of either case, \u with and without a skipped stand-in, split over
+        // groups, a plain text in a rich-text field with the long s and the Kelvin sign.
+        for (const char* t : {"die ärzte", "Björk", "kängurusprung", "KÄNGURUSPRUNG", "qq xqq", "motörhead", "straße",
+                              "ärzte, bj", "zahnpasta", "kelvin", "ß", " ", "ä ö", "x-ray", "hoch über"}) {
+            QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        }
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
         // The table is read in parts by rowid: gaps and far-apart rowids change nothing.
@@ -428,7 +435,14 @@ private slots:
              // Letters that only escapes spell.
              satz(QStringLiteral("Escapes"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Gl\\'fcht \\'4bobold}")},
-                   {QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi\\uc1 Xy\\u122?lophon}")}})}));
+                   {QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi\\uc1 Xy\\u122?lophon}")}}),
+             satz(QStringLiteral("Formen"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 Die {\\b \\'C4}rzte,\\'20Bj\\u246?rk {\\i K}\\uc0\\u228 n{gu}ru\\'73prung}")},
+                   {QStringLiteral("InfoTab"),
+                    QStringLiteral("{\\rtf1\\ansi Mot\\'f6rhead q{q}\\'20\\'58\\'71Q Stra\\'dfe \\'58\\_ray}")},
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi \\'4B\\'c4NGURUSPRUNG h\\'4Fch \\'fcber}")},
+                   {QStringLiteral("InternetTab"), QStringLiteral("Zahnpaſta für Kelvin")}})}));
         klang::jet::Database db;
         QVERIFY(db.open(datei));
         if (QByteArray(QTest::currentDataTag()).startsWith("rowid gaps")) {
@@ -443,6 +457,12 @@ private slots:
         if (text == QLatin1String("quarzwerk") || text == QLatin1String("[x]") || text == QLatin1String("Zeile zwei")
             || text == QLatin1String("KOBOLD") || text == QLatin1String("xyzlophon"))
             QCOMPARE(erwartet.size(), 1);
+        // Each form above is found (the reference reads every cell's plain text).
+        for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
+                              "zahnpasta", "kelvin", "hoch über"}) {
+            if (text == QString::fromUtf8(t))
+                QVERIFY(!erwartet.isEmpty());
+        }
     }
 
     // On a generated catalogue of 20,000 records a miss over every row (rich text converted to
