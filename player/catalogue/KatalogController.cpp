@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <mutex>
 #include <numeric>
 
 namespace klang::player {
@@ -204,6 +205,7 @@ bool KatalogController::oeffnen(const QString& pfad, const QString& recordSource
         quelle = StandardAbfrage;
         m_ansichtZurueckgesetzt = true;
     }
+    m_sprungVerbindung.reset(); // the jumps' connection belongs to the file open until now
     m_data1->setDatabaseName(pfad);
     m_data1->setRecordSource(quelle);
     jet::DbError e;
@@ -397,6 +399,12 @@ int KatalogController::ersteZeileMit(const QString& feld, const QString& caption
     return -1;
 }
 
+struct KatalogController::Sprungverbindung
+{
+    std::mutex sperre; // one jump at a time
+    jet::Database db;
+};
+
 void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& caption,
                                             std::function<void(int)> fertig)
 {
@@ -427,11 +435,17 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
                 const jet::Recordset& rs = m_data1->recordset();
                 fertig(ersteZeileAus(frage, caption, [&](int ab) { return rs.firstPositionOfRowIds(*ids, ab); }));
             });
-    waechter->setFuture(QtConcurrent::run([pfad, sql, werte = frage.werte]() -> std::optional<std::vector<qint64>> {
-        jet::Database db;
-        if (!db.open(pfad))
-            return std::nullopt;
-        db.useLittleMemory();
+    if (!m_sprungVerbindung)
+        m_sprungVerbindung = std::make_shared<Sprungverbindung>();
+    waechter->setFuture(QtConcurrent::run([verbindung = m_sprungVerbindung, pfad, sql,
+                                           werte = frage.werte]() -> std::optional<std::vector<qint64>> {
+        std::lock_guard<std::mutex> lock(verbindung->sperre);
+        jet::Database& db = verbindung->db;
+        if (db.path() != pfad) {
+            db.close();
+            if (!db.open(pfad))
+                return std::nullopt;
+        }
         std::vector<qint64> ids;
         if (!db.query(sql, werte, [&ids](const QVariantList& zeile) {
                 ids.push_back(zeile.value(0).toLongLong());

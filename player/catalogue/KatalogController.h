@@ -90,7 +90,7 @@ public:
     // view answers at once. Nothing is answered when the view changed or another jump was
     // asked for meanwhile.
     void ersteZeileMitSuchen(const QString& feld, const QString& caption, std::function<void(int)> fertig);
-    // Views up to this many rows answer the jump at once (a tenth of a second at most).
+    // Views up to this many rows answer the jump at once (a few milliseconds).
     void setSofortBis(int zeilen) { m_sofortBis = zeilen; }
     // What a grid cell shows of a field: one line of its start, rich text as plain text (a
     // field of megabytes laid out whole for every paint would stall the grid).
@@ -195,7 +195,11 @@ private:
     QList<int> m_breiten;
     quint64 m_ansichtStand = 0;  // counts the reloads of the record set
     quint64 m_sprungNummer = 0; // the last letter jump asked for
-    int m_sofortBis = 100000;
+    int m_sofortBis = 10000;
+    // The connection the jumps of a large view run on, kept from one jump to the next (with
+    // its mapping and page cache, as a view's); shared with a jump still running.
+    struct Sprungverbindung;
+    std::shared_ptr<Sprungverbindung> m_sprungVerbindung;
     QHash<int, QString> m_geschriebeneBreiten;
 };
 

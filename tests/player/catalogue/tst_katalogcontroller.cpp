@@ -8,7 +8,9 @@
 #include "tests/support/CatalogueGenerator.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QtTest>
 
@@ -261,6 +263,37 @@ private slots:
         QCOMPARE(antworten, 0);
         k.ersteZeileMitSuchen(QStringLiteral("Band"), QStringLiteral("Z"), [&](int z) { antworten = 100 + z; });
         QTRY_COMPARE(antworten, 106); // Zappa last when sorted ascending
+    }
+
+    // A view of more than 10,000 rows answers the jump later (the window's thread stays free),
+    // every jump on one connection kept open for them; another catalogue lets it go.
+    void sprungAufEigenerVerbindung()
+    {
+        const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
+        klang::test::CatalogueSpec spec;
+        spec.records = 10001;
+        QVERIFY(klang::test::writeCatalogue(gross, spec));
+        const auto offen = [](const QString& pfad) { // descriptors of this process on the file
+            int n = 0;
+            const QString ziel = QFileInfo(pfad).canonicalFilePath();
+            for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                n += fd.symLinkTarget() == ziel;
+            return n;
+        };
+        KatalogController k;
+        QVERIFY(k.starten(gross, StandardAbfrage));
+        const int vorher = offen(gross);
+        for (const QString& buchstabe : {QStringLiteral("Z"), QStringLiteral("M"), QStringLiteral("Z")}) {
+            const int erwartet = k.ersteZeileMit(QStringLiteral("Band"), buchstabe);
+            QVERIFY(erwartet > 0);
+            QList<int> antworten;
+            k.ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { antworten << z; });
+            QVERIFY(antworten.isEmpty());
+            QTRY_COMPARE(antworten, QList<int>{erwartet});
+            QCOMPARE(offen(gross), vorher + 1);
+        }
+        QVERIFY(k.wechseln(m_pfad));
+        QTRY_COMPARE(offen(gross), 0);
     }
 
     // An edit in a bound field is written before the row changes, verbatim with quotes.
