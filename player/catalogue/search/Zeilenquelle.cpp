@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace klang::player {
 
@@ -140,57 +141,110 @@ const std::array<bool, 128>& partnerAusserhalb()
     return tabelle;
 }
 
-// Whether the plain text of a stored value (rich text or not) can hold the ASCII letters and
-// digits of a search text (`zeichen`, lower case), read from the stored bytes without
-// decoding them. Such characters reach the plain text only as themselves or as \'hh escapes
-// below 80 (no code page reads a byte beyond ASCII as one of them); \u escapes and list numbering (\pn..) may
-// give anything and leave it to the decoder, and bytes beyond ASCII (or their escapes) may
-// give the letters with a partner beyond ASCII. A value that lacks one of the characters in
-// every form cannot hold the text; whatever else the text holds is left to the decoder.
+// Whether the plain text of a stored value can hold the ASCII letters and digits of a search
+// text (`zeichen`, lower case), read from the stored bytes without decoding them.
+//
+// A value that is no rich text shows its bytes as they are. In a rich text such characters
+// reach the plain text only as literal text or as \'hh escapes below 80 (no code page reads a
+// byte beyond ASCII as one of them): the letters and digits of control words (\par, \fs20) are
+// no text, and are passed over as the reader passes them. A control word that may give text
+// of its own (\u, list numbering \pn.., the marks of \pict and \object) or make the reader
+// skip raw bytes (\bin) leaves the value to the decoder. Bytes beyond ASCII, and their
+// escapes, may give the letters with a partner beyond ASCII. A value that lacks one of the
+// characters in every form cannot hold the text; whatever else the text holds is left to the
+// decoder.
 bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
 {
     const char* p = roh.data();
     const std::size_t n = std::size_t(roh.size());
     const auto gross = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-    const auto alsSelbst = [&](char c) { return std::memchr(p, c, n) || (gross(c) != c && std::memchr(p, gross(c), n)); };
-    // Most values hold every character as itself, or plainly lack one: a search for each byte
-    // settles that far faster than looking at every byte.
-    if (std::all_of(zeichen.begin(), zeichen.end(), alsSelbst))
-        return true;
-    bool escape[128] = {};
-    bool hochesEscape = false;
-    for (const char* b = static_cast<const char*>(std::memchr(p, '\\', n)); b;
-         b = static_cast<const char*>(std::memchr(b + 1, '\\', n - std::size_t(b + 1 - p)))) {
-        const std::size_t i = std::size_t(b - p);
-        if (i + 2 >= n)
-            break;
-        const char weiter = p[i + 1];
-        if (weiter == '\'' && i + 3 < n) {
-            const int hoch = hexWert(p[i + 2]);
-            const int tief = hexWert(p[i + 3]);
-            if (hoch >= 8)
-                hochesEscape = true;
-            else if (hoch >= 0 && tief >= 0)
-                escape[hoch * 16 + tief] = true;
-        } else if (weiter == 'u' && ((p[i + 2] >= '0' && p[i + 2] <= '9') || p[i + 2] == '-')) {
-            return true;
-        } else if (weiter == 'p' && p[i + 2] == 'n') {
-            return true;
+    const auto& partner = partnerAusserhalb();
+    const bool reich = roh.startsWith("{\\rtf");
+    if (!reich) {
+        const auto alsSelbst = [&](char c) { return std::memchr(p, c, n) || (gross(c) != c && std::memchr(p, gross(c), n)); };
+        bool hoch = false;
+        bool hochGesehen = false;
+        return std::all_of(zeichen.begin(), zeichen.end(), [&](char c) {
+            if (alsSelbst(c))
+                return true;
+            if (!partner[std::size_t(c)])
+                return false;
+            if (!hochGesehen) {
+                hochGesehen = true;
+                hoch = std::any_of(p, p + n, [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+            }
+            return hoch;
+        });
+    }
+    // Which of the characters are still missing (by their byte in either case).
+    bool gesucht[128] = {};
+    int fehlend = 0;
+    bool partnerGesucht = false;
+    for (const char c : zeichen) {
+        if (!gesucht[int(c)]) {
+            gesucht[int(c)] = gesucht[int(gross(c))] = true;
+            ++fehlend;
+            partnerGesucht = partnerGesucht || partner[std::size_t(c)];
         }
     }
-    int hochesByte = -1; // looked for once, and only when a letter with a partner is missing
-    const auto hoch = [&] {
-        if (hochesByte < 0) {
-            unsigned char oder = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                oder |= static_cast<unsigned char>(p[i]);
-            hochesByte = oder >= 0x80 ? 1 : 0;
+    const auto gesehen = [&](unsigned char b) {
+        if (b < 0x80 && gesucht[b]) {
+            const char k = (b >= 'A' && b <= 'Z') ? char(b - 'A' + 'a') : char(b);
+            gesucht[int(k)] = gesucht[int(gross(k))] = false;
+            --fehlend;
         }
-        return hochesEscape || hochesByte == 1;
     };
-    return std::all_of(zeichen.begin(), zeichen.end(), [&](char c) {
-        return escape[int(c)] || escape[int(gross(c))] || alsSelbst(c) || (partnerAusserhalb()[std::size_t(c)] && hoch());
-    });
+    const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
+    bool hoch = false;
+    for (std::size_t i = 0; i < n && fehlend > 0;) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        if (b == '\\' && i + 1 < n) {
+            const char d = p[i + 1];
+            if (istBuchstabe(d)) {
+                std::size_t j = i + 1;
+                while (j < n && istBuchstabe(p[j]))
+                    ++j;
+                const std::string_view wort(p + i + 1, j - i - 1);
+                if (wort == "u" || wort.substr(0, 2) == "pn" || wort == "bin" || wort == "pict" || wort == "shppict"
+                    || wort == "object")
+                    return true;
+                if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
+                    ++j;
+                while (j < n && istZiffer(p[j]))
+                    ++j;
+                i = j;
+                continue;
+            }
+            if (d == '\'' && i + 3 < n) {
+                const int oben = hexWert(p[i + 2]);
+                const int unten = hexWert(p[i + 3]);
+                if (oben >= 0 && unten >= 0) {
+                    const int wert = oben * 16 + unten;
+                    if (wert >= 0x80)
+                        hoch = true;
+                    else
+                        gesehen(static_cast<unsigned char>(wert));
+                    i += 4;
+                    continue;
+                }
+            }
+            // A control symbol (\\, \{, \~, a broken escape ..) shows no letter or digit.
+            i += 2;
+            continue;
+        }
+        if (b >= 0x80)
+            hoch = true;
+        else
+            gesehen(b);
+        ++i;
+    }
+    if (fehlend == 0)
+        return true;
+    if (!partnerGesucht || !hoch)
+        return false;
+    // Only letters with a partner beyond ASCII may be missing.
+    return std::none_of(zeichen.begin(), zeichen.end(), [&](char c) { return gesucht[int(c)] && !partner[std::size_t(c)]; });
 }
 
 QString bezeichner(QString name)

@@ -407,7 +407,8 @@ private slots:
         // form: escapes of either case, \u with and without a skipped stand-in, split over
         // groups, a plain text in a rich-text field with the long s and the Kelvin sign.
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "KÄNGURUSPRUNG", "qq xqq", "motörhead", "straße",
-                              "ärzte, bj", "zahnpasta", "kelvin", "ß", " ", "ä ö", "x-ray", "hoch über"}) {
+                              "ärzte, bj", "zahnpasta", "kelvin", "ß", " ", "ä ö", "x-ray", "hoch über", "\\quärk", "zwerg",
+                              "x ra", "ra kobalt"}) {
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         }
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
@@ -441,7 +442,11 @@ private slots:
                     QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 Die {\\b \\'C4}rzte,\\'20Bj\\u246?rk {\\i K}\\uc0\\u228 n{gu}ru\\'73prung}")},
                    {QStringLiteral("InfoTab"),
                     QStringLiteral("{\\rtf1\\ansi Mot\\'f6rhead q{q}\\'20\\'58\\'71Q Stra\\'dfe \\'58\\_ray}")},
-                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi \\'4B\\'c4NGURUSPRUNG h\\'4Fch \\'fcber}")},
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi \\'4B\\'c4NGURUSPRUNG h\\'4Fch \\'fcber}")}}),
+             // Letters right after control words, parameters and control symbols.
+             satz(QStringLiteral("Steuerwörter"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi\\deff0 \\\\qu\\'e4rk {\\b0\\fs20 Zw}\\fs20erg x\\li-720 ra\\'4 Kobalt\\~\\'f6lig}")},
                    {QStringLiteral("InternetTab"), QStringLiteral("Zahnpaſta für Kelvin")}})}));
         klang::jet::Database db;
         QVERIFY(db.open(datei));
@@ -459,7 +464,7 @@ private slots:
             QCOMPARE(erwartet.size(), 1);
         // Each form above is found (the reference reads every cell's plain text).
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
-                              "zahnpasta", "kelvin", "hoch über"}) {
+                              "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
