@@ -10,7 +10,7 @@ using namespace detail;
 namespace {
 
 // QStringMatcher folds case per UTF-16 unit (simple case folding); outside ASCII only a few
-// characters fold into it (the long s, the Kelvin sign), so each is folded as it comes.
+// characters fold into ASCII (the long s, the Kelvin sign), so each is folded as it comes.
 char16_t folded(char16_t c)
 {
     if (c < 0x80)
@@ -75,9 +75,11 @@ struct MatchSink
 PlainTextSearch::PlainTextSearch(const QString& needle)
     : m_matcher(needle, Qt::CaseInsensitive)
 {
+    // Folded unit by unit as QStringMatcher folds them; only a character beyond the basic
+    // plane (folded there as a whole) leaves the text to QStringMatcher.
     m_ascii = !needle.isEmpty();
     for (const QChar c : needle) {
-        if (c.unicode() >= 0x80) {
+        if (c.isSurrogate()) {
             m_ascii = false;
             break;
         }

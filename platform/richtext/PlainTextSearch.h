@@ -23,7 +23,8 @@ public:
     // text's rtfToPlainText(), any other value as it stands.
     bool foundIn(const QString& field) const;
 
-    // Characters of the text, folded: an ASCII text is matched in the stream of characters.
+    // Characters of the text, folded: a text within the basic plane is matched in the stream
+    // of characters.
     struct Folded
     {
         std::vector<char16_t> chars;

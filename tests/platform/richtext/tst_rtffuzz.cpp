@@ -34,7 +34,8 @@ void checkSearch(const QString& input, const QString& text)
 {
     QStringList needles = {QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("x"), QStringLiteral("herz"),
                            QStringLiteral("segoe"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("[bild]"),
-                           QStringLiteral("a b"), QStringLiteral("aab"), QStringLiteral("ä")};
+                           QStringLiteral("a b"), QStringLiteral("aab"), QStringLiteral("ä"),
+                           QStringLiteral("Ä Ö"), QStringLiteral("straße"), QStringLiteral("ſ"), QStringLiteral("\u00a0")};
     for (const qsizetype from : {text.size() / 3, text.size() / 2}) {
         for (const qsizetype length : {1, 3, 7})
             needles << text.mid(from, length).toUpper() << text.mid(from, length).toLower();
