@@ -17,7 +17,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <mutex>
 #include <numeric>
 
 namespace klang::player {
@@ -64,8 +63,11 @@ KatalogController::KatalogController(QObject* parent)
 
 KatalogController::~KatalogController()
 {
-    // The model reads the data control: it goes first.
+    // The model reads the data control: it goes first; a jump still reading on its
+    // connection ends before.
     m_model.reset();
+    for (QFuture<void>& f : m_spruenge)
+        f.waitForFinished();
 }
 
 void KatalogController::binden(const QString& feld, Lesen lesen, Schreiben schreiben)
@@ -205,7 +207,6 @@ bool KatalogController::oeffnen(const QString& pfad, const QString& recordSource
         quelle = StandardAbfrage;
         m_ansichtZurueckgesetzt = true;
     }
-    m_sprungVerbindung.reset(); // the jumps' connection belongs to the file open until now
     m_data1->setDatabaseName(pfad);
     m_data1->setRecordSource(quelle);
     jet::DbError e;
@@ -399,12 +400,6 @@ int KatalogController::ersteZeileMit(const QString& feld, const QString& caption
     return -1;
 }
 
-struct KatalogController::Sprungverbindung
-{
-    std::mutex sperre; // one jump at a time
-    jet::Database db;
-};
-
 void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& caption,
                                             std::function<void(int)> fertig)
 {
@@ -435,25 +430,25 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
                 const jet::Recordset& rs = m_data1->recordset();
                 fertig(ersteZeileAus(frage, caption, [&](int ab) { return rs.firstPositionOfRowIds(*ids, ab); }));
             });
-    if (!m_sprungVerbindung)
-        m_sprungVerbindung = std::make_shared<Sprungverbindung>();
-    waechter->setFuture(QtConcurrent::run([verbindung = m_sprungVerbindung, pfad, sql,
-                                           werte = frage.werte]() -> std::optional<std::vector<qint64>> {
-        std::lock_guard<std::mutex> lock(verbindung->sperre);
-        jet::Database& db = verbindung->db;
-        if (db.path() != pfad) {
-            db.close();
-            if (!db.open(pfad))
-                return std::nullopt;
-        }
+    // On the connection the views are loaded on, kept open with its mapping and page cache
+    // (a new connection for each jump read the whole table through the file again).
+    jet::Database* katalog = &m_data1->database();
+    const auto sprung = QtConcurrent::run([katalog, pfad, sql, werte = frage.werte]() -> std::optional<std::vector<qint64>> {
         std::vector<qint64> ids;
-        if (!db.query(sql, werte, [&ids](const QVariantList& zeile) {
+        bool ok = false;
+        katalog->withWorkerConnection(pfad, [&](jet::Database& db) {
+            ok = db.query(sql, werte, [&ids](const QVariantList& zeile) {
                 ids.push_back(zeile.value(0).toLongLong());
                 return true;
-            }))
+            });
+        });
+        if (!ok)
             return std::nullopt;
         return ids;
-    }));
+    });
+    m_spruenge.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    m_spruenge << QFuture<void>(sprung);
+    waechter->setFuture(sprung);
 }
 
 int KatalogController::anzahlInterpreten() const

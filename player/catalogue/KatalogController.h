@@ -10,6 +10,7 @@
 #include "platform/jet/DataControl.h"
 
 #include <QFont>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -196,10 +197,9 @@ private:
     quint64 m_ansichtStand = 0;  // counts the reloads of the record set
     quint64 m_sprungNummer = 0; // the last letter jump asked for
     int m_sofortBis = 10000;
-    // The connection the jumps of a large view run on, kept from one jump to the next (with
-    // its mapping and page cache, as a view's); shared with a jump still running.
-    struct Sprungverbindung;
-    std::shared_ptr<Sprungverbindung> m_sprungVerbindung;
+    // Jumps running on the catalogue's kept second connection: waited for before the data
+    // control goes.
+    QList<QFuture<void>> m_spruenge;
     QHash<int, QString> m_geschriebeneBreiten;
 };
 

@@ -266,7 +266,7 @@ private slots:
     }
 
     // A view of more than 10,000 rows answers the jump later (the window's thread stays free),
-    // every jump on one connection kept open for them; another catalogue lets it go.
+    // every jump on the catalogue's second connection, kept open; another catalogue lets it go.
     void sprungAufEigenerVerbindung()
     {
         const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
