@@ -196,6 +196,51 @@ std::optional<std::vector<qint64>> Recordset::scanInParts(const QString& conditi
     return found;
 }
 
+std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const QString& path, const QString& table,
+                                                            const QString& condition, const QVariantList& arguments)
+{
+    QVariant lo;
+    QVariant hi;
+    {
+        Database db;
+        if (!db.open(path))
+            return std::nullopt;
+        lo = db.scalar(QStringLiteral("SELECT min(rowid) FROM %1").arg(quoteIdent(table)));
+        hi = db.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdent(table)));
+    }
+    if (!lo.isValid() || !hi.isValid())
+        return std::nullopt;
+    if (lo.isNull() || hi.isNull())
+        return std::vector<qint64>(); // no rows
+    const qint64 first = lo.toLongLong();
+    const qint64 span = hi.toLongLong() - first + 1;
+    const qint64 parts = std::clamp<qint64>(span / 256, 1, 2 * std::max(1, QThread::idealThreadCount()));
+    QList<QPair<qint64, qint64>> ranges;
+    for (qint64 p = 0; p < parts; ++p)
+        ranges << qMakePair(first + span * p / parts, first + span * (p + 1) / parts - 1);
+    const QString select = QStringLiteral("SELECT rowid, (%1) FROM %2").arg(condition, quoteIdent(table));
+    Lesefaeden faeden;
+    const QList<std::optional<std::vector<qint64>>> results = QtConcurrent::blockingMapped(
+        &faeden, ranges, [&](const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
+            hinterDemFenster();
+            Database db;
+            if (!db.open(path))
+                return std::nullopt;
+            db.useLittleMemory();
+            std::vector<qint64> ids;
+            const bool ok = scanOn(db.handle(), select, arguments, 0, 4096, range.first, range.second,
+                                   [&](ScanBlock&& b) { ids.insert(ids.end(), b.hits.begin(), b.hits.end()); });
+            return ok ? std::optional(ids) : std::nullopt;
+        });
+    std::vector<qint64> found;
+    for (const auto& r : results) {
+        if (!r)
+            return std::nullopt;
+        found.insert(found.end(), r->begin(), r->end());
+    }
+    return found;
+}
+
 QString Recordset::scanSelect(const QString& condition, const QStringList& names) const
 {
     QStringList columns;

@@ -63,11 +63,8 @@ KatalogController::KatalogController(QObject* parent)
 
 KatalogController::~KatalogController()
 {
-    // The model reads the data control: it goes first; a jump still reading on its
-    // connection ends before.
+    // The model reads the data control: it goes first.
     m_model.reset();
-    for (QFuture<void>& f : m_spruenge)
-        f.waitForFinished();
 }
 
 void KatalogController::binden(const QString& feld, Lesen lesen, Schreiben schreiben)
@@ -414,7 +411,6 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
         fertig(-1);
         return;
     }
-    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(TabelleSchallplatten, frage.bedingung);
     auto* waechter = new QFutureWatcher<std::optional<std::vector<qint64>>>(this);
     const quint64 stand = m_ansichtStand;
     connect(waechter, &QFutureWatcherBase::finished, this,
@@ -430,25 +426,11 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
                 const jet::Recordset& rs = m_data1->recordset();
                 fertig(ersteZeileAus(frage, caption, [&](int ab) { return rs.firstPositionOfRowIds(*ids, ab); }));
             });
-    // On the connection the views are loaded on, kept open with its mapping and page cache
-    // (a new connection for each jump read the whole table through the file again).
-    jet::Database* katalog = &m_data1->database();
-    const auto sprung = QtConcurrent::run([katalog, pfad, sql, werte = frage.werte]() -> std::optional<std::vector<qint64>> {
-        std::vector<qint64> ids;
-        bool ok = false;
-        katalog->withWorkerConnection(pfad, [&](jet::Database& db) {
-            ok = db.query(sql, werte, [&ids](const QVariantList& zeile) {
-                ids.push_back(zeile.value(0).toLongLong());
-                return true;
-            });
-        });
-        if (!ok)
-            return std::nullopt;
-        return ids;
-    });
-    m_spruenge.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
-    m_spruenge << QFuture<void>(sprung);
-    waechter->setFuture(sprung);
+    // The table read in parts on all cores (one connection reading the whole table took
+    // longer than the engine alone), on connections that keep nothing for the session.
+    waechter->setFuture(QtConcurrent::run([pfad, bedingung = frage.bedingung, werte = frage.werte] {
+        return jet::Recordset::rowIdsInParts(pfad, TabelleSchallplatten, bedingung, werte);
+    }));
 }
 
 int KatalogController::anzahlInterpreten() const

@@ -10,7 +10,6 @@
 #include "platform/jet/DataControl.h"
 
 #include <QFont>
-#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -197,9 +196,6 @@ private:
     quint64 m_ansichtStand = 0;  // counts the reloads of the record set
     quint64 m_sprungNummer = 0; // the last letter jump asked for
     int m_sofortBis = 10000;
-    // Jumps running on the catalogue's kept second connection: waited for before the data
-    // control goes.
-    QList<QFuture<void>> m_spruenge;
     QHash<int, QString> m_geschriebeneBreiten;
 };
 

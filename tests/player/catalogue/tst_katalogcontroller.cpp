@@ -266,8 +266,8 @@ private slots:
     }
 
     // A view of more than 10,000 rows answers the jump later (the window's thread stays free),
-    // every jump on the catalogue's second connection, kept open; another catalogue lets it go.
-    void sprungAufEigenerVerbindung()
+    // read on connections that are closed again: nothing stays open or cached for the session.
+    void sprungGrosserAnsicht()
     {
         const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
         klang::test::CatalogueSpec spec;
@@ -290,10 +290,8 @@ private slots:
             k.ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { antworten << z; });
             QVERIFY(antworten.isEmpty());
             QTRY_COMPARE(antworten, QList<int>{erwartet});
-            QCOMPARE(offen(gross), vorher + 1);
+            QTRY_COMPARE(offen(gross), vorher);
         }
-        QVERIFY(k.wechseln(m_pfad));
-        QTRY_COMPARE(offen(gross), 0);
     }
 
     // An edit in a bound field is written before the row changes, verbatim with quotes.
