@@ -45,6 +45,39 @@ private:
     std::vector<bool> m_bits;
 };
 
+namespace {
+
+// Parts of at least a few hundred rowids over first..last, two per core.
+QList<QPair<qint64, qint64>> rowidTeile(qint64 first, qint64 last)
+{
+    const qint64 span = last - first + 1;
+    const qint64 parts = std::clamp<qint64>(span / 256, 1, 2 * std::max(1, QThread::idealThreadCount()));
+    QList<QPair<qint64, qint64>> ranges;
+    for (qint64 p = 0; p < parts; ++p)
+        ranges << qMakePair(first + span * p / parts, first + span * (p + 1) / parts - 1);
+    return ranges;
+}
+
+// `lies` over each part at once, each part on a connection of its own to the file at `path`
+// that keeps little in memory; a part whose file cannot be opened gives std::nullopt.
+QList<std::optional<std::vector<qint64>>> inTeilen(
+    const QString& path, const QList<QPair<qint64, qint64>>& ranges,
+    const std::function<std::optional<std::vector<qint64>>(sqlite3*, const QPair<qint64, qint64>&)>& lies)
+{
+    Lesefaeden faeden;
+    return QtConcurrent::blockingMapped(&faeden, ranges,
+                                        [&](const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
+                                            hinterDemFenster();
+                                            Database db;
+                                            if (!db.open(path))
+                                                return std::nullopt;
+                                            db.useLittleMemory();
+                                            return lies(db.handle(), range);
+                                        });
+}
+
+} // namespace
+
 bool Recordset::rowIdsWhere(const QString& condition, const QVariantList& arguments, RowIdSet* ids) const
 {
     if (!m_db || !m_simple || m_table.isEmpty())
@@ -157,29 +190,18 @@ std::optional<std::vector<qint64>> Recordset::scanInParts(const QString& conditi
     const QString path = m_db->path();
     if (!lo.isValid() || !hi.isValid() || lo.isNull() || hi.isNull() || path.isEmpty())
         return inline_();
-    const qint64 first = lo.toLongLong();
-    const qint64 span = hi.toLongLong() - first + 1;
-    const qint64 parts = std::clamp<qint64>(span / 256, 1, 2 * std::max(1, QThread::idealThreadCount()));
-    if (parts <= 1)
+    const QList<QPair<qint64, qint64>> ranges = rowidTeile(lo.toLongLong(), hi.toLongLong());
+    if (ranges.size() <= 1)
         return inline_();
-    QList<QPair<qint64, qint64>> ranges;
-    for (qint64 p = 0; p < parts; ++p)
-        ranges << qMakePair(first + span * p / parts, first + span * (p + 1) / parts - 1);
     // The window's thread goes on meanwhile: the parts use nothing of this set (which the
     // window's thread may change), only their own connections.
     const QString select = scanSelect(condition, names);
     const int n = int(names.size());
     QList<std::optional<std::vector<qint64>>> results;
     imHintergrund([&](const std::atomic_bool&) {
-        Lesefaeden faeden;
-        results = QtConcurrent::blockingMapped(&faeden, ranges, [&](const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
-            hinterDemFenster();
-            Database db;
-            if (!db.open(path))
-                return std::nullopt;
-            db.useLittleMemory();
+        results = inTeilen(path, ranges, [&](sqlite3* h, const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
             std::vector<qint64> ids;
-            const bool ok = scanOn(db.handle(), select, arguments, n, blockRows, range.first, range.second,
+            const bool ok = scanOn(h, select, arguments, n, blockRows, range.first, range.second,
                                    [&](ScanBlock&& b) {
                                        ids.insert(ids.end(), b.hits.begin(), b.hits.end());
                                        const std::vector<qint64> accepted = check(b);
@@ -212,23 +234,12 @@ std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const QString& path,
         return std::nullopt;
     if (lo.isNull() || hi.isNull())
         return std::vector<qint64>(); // no rows
-    const qint64 first = lo.toLongLong();
-    const qint64 span = hi.toLongLong() - first + 1;
-    const qint64 parts = std::clamp<qint64>(span / 256, 1, 2 * std::max(1, QThread::idealThreadCount()));
-    QList<QPair<qint64, qint64>> ranges;
-    for (qint64 p = 0; p < parts; ++p)
-        ranges << qMakePair(first + span * p / parts, first + span * (p + 1) / parts - 1);
     const QString select = QStringLiteral("SELECT rowid, (%1) FROM %2").arg(condition, quoteIdent(table));
-    Lesefaeden faeden;
-    const QList<std::optional<std::vector<qint64>>> results = QtConcurrent::blockingMapped(
-        &faeden, ranges, [&](const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
-            hinterDemFenster();
-            Database db;
-            if (!db.open(path))
-                return std::nullopt;
-            db.useLittleMemory();
+    const QList<std::optional<std::vector<qint64>>> results = inTeilen(
+        path, rowidTeile(lo.toLongLong(), hi.toLongLong()),
+        [&](sqlite3* h, const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
             std::vector<qint64> ids;
-            const bool ok = scanOn(db.handle(), select, arguments, 0, 4096, range.first, range.second,
+            const bool ok = scanOn(h, select, arguments, 0, 4096, range.first, range.second,
                                    [&](ScanBlock&& b) { ids.insert(ids.end(), b.hits.begin(), b.hits.end()); });
             return ok ? std::optional(ids) : std::nullopt;
         });

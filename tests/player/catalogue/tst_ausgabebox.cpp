@@ -94,6 +94,14 @@ private:
     {
         return hauptfensterZeigen();
     }
+    // A generated catalogue of 20,000 records in a folder of the test's own; empty on failure.
+    QString grosserKatalog(const QString& ordner)
+    {
+        const QString pfad = m_env->path(ordner) + QStringLiteral("/Gross.mdb");
+        klang::test::CatalogueSpec spec;
+        spec.records = 20000;
+        return klang::test::writeCatalogue(pfad, spec) ? pfad : QString();
+    }
 
 private slots:
     void init()
@@ -596,10 +604,8 @@ private slots:
     // the box back: the next letter filters again (the view holds its rows only).
     void ganzeAnsichtMitEscAbgebrochen()
     {
-        const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
-        klang::test::CatalogueSpec spec;
-        spec.records = 20000;
-        QVERIFY(klang::test::writeCatalogue(gross, spec));
+        const QString gross = grosserKatalog(QStringLiteral("gross"));
+        QVERIFY(!gross.isEmpty());
         setOption(QStringLiteral("ArchivPfad"), gross);
         auto w = starten();
         klang::jet::Recordset::setBackgroundRows(1);
@@ -755,10 +761,8 @@ private slots:
     // Opening a valid catalogue: stored as the next start's, on top of the recent list.
     void oeffnenGueltig()
     {
-        const QString anderer = m_env->path(QStringLiteral("R&B")) + QStringLiteral("/Gross.mdb");
-        klang::test::CatalogueSpec spec;
-        spec.records = 20000;
-        QVERIFY(klang::test::writeCatalogue(anderer, spec));
+        const QString anderer = grosserKatalog(QStringLiteral("R&B"));
+        QVERIFY(!anderer.isEmpty());
         setOption(QStringLiteral("ArchivPfad"), m_katalog);
         auto w = starten();
         w->chkTabelle->setChecked(true);
@@ -1103,10 +1107,8 @@ private slots:
     // Start-up with 20,000 records shows all of them (the time it takes is a benchmark's).
     void startZeit()
     {
-        const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
-        klang::test::CatalogueSpec spec;
-        spec.records = 20000;
-        QVERIFY(klang::test::writeCatalogue(gross, spec));
+        const QString gross = grosserKatalog(QStringLiteral("gross"));
+        QVERIFY(!gross.isEmpty());
         setOption(QStringLiteral("ArchivPfad"), gross);
         auto w = starten();
         QCOMPARE(w->katalog().anzahl(), 20000);
