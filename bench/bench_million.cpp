@@ -1,7 +1,8 @@
 // The catalogue operations of the player's main window on very large generated catalogues,
-// each timed in the real program's classes beside plain SQLite producing the same result on
-// the same file in the same run. SQLite sorts with its built-in NOCASE (ASCII letters without
-// case; umlauts and accents sort by their code after "z", where the program sorts them with
+// each timed in the real program's classes beside plain SQLite producing the same rows from
+// the same file in the same run, on one connection kept open with the whole file mapped (in a
+// process of its own). SQLite sorts with its built-in NOCASE (ASCII letters without case;
+// umlauts, accents and Æ, Ø, Ł sort by their code after "z", where the program sorts them with
 // their base letter, and blank-first names first in both), so the baseline is what SQLite
 // does without help. How long the window stayed frozen is measured from outside the process
 // when it runs on an X server (DISPLAY set, QT_QPA_PLATFORM=xcb: klang_sonde pings the main
@@ -34,13 +35,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTextStream>
 #include <QTimer>
 
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -155,77 +156,114 @@ Messung messen(const std::function<void()>& op, const std::function<bool()>& fer
     return {dauer, aufbauAusnehmen ? sonde.laengsteNachDerErstenMs() : innen, sonde.ersteLueckeMs()};
 }
 
-// Plain SQLite on the same file, on a connection of its own: SQLite's own LIKE ("%x%") and
-// NOCASE; `Katalog` is the catalogue's connection, for the plain-text function of rich texts
-// (its LIKE knows "*", not "%").
+// Plain SQLite on the same file at its fastest: one connection kept open for the whole run,
+// the whole file mapped, a 32 MB page cache and in-memory temporary storage; SQLite's own LIKE
+// ("%x%") and NOCASE. `Katalog` is a connection of the catalogue layer with the same settings,
+// for the plain-text function of rich texts (its LIKE knows "*", not "%"). Both live in a
+// process of their own, so their mapping of the file is not counted as the program's memory;
+// each statement is timed there, stepping through its rows and reading every column as text.
 enum class Verbindung { Sqlite, Katalog };
-class Rein
+
+void ganzAbbilden(sqlite3* h, const QString& pfad)
+{
+    const QByteArray pragma = "PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = "
+                              + QByteArray::number(QFileInfo(pfad).size() + (1 << 20));
+    sqlite3_exec(h, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+// The statement's rows (-1 when it fails).
+qint64 schritte(sqlite3* h, const QByteArray& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        return -1;
+    qint64 n = 0;
+    const int spalten = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < spalten; ++c)
+            sqlite3_column_text(st, c);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+// The process beside the program: reads "S <sql>" or "K <sql>" lines, answers "<ms> <rows>".
+int sqliteDienst(const QString& pfad)
+{
+    sqlite3* eigen = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &eigen, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 1;
+    ganzAbbilden(eigen, pfad);
+    klang::jet::Database katalog;
+    if (!katalog.open(pfad))
+        return 1;
+    ganzAbbilden(katalog.handle(), pfad);
+    QFile ein;
+    QFile aus;
+    if (!ein.open(stdin, QIODevice::ReadOnly) || !aus.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    for (;;) {
+        const QByteArray zeile = ein.readLine().trimmed();
+        if (zeile.size() < 3)
+            return 0;
+        QElapsedTimer t;
+        t.start();
+        const qint64 n = schritte(zeile.startsWith('K') ? katalog.handle() : eigen, zeile.mid(2));
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        aus.write(QByteArray::number(ms, 'f', 3) + ' ' + QByteArray::number(n) + '\n');
+        aus.flush();
+    }
+}
+
+class SqliteDienst
 {
 public:
-    explicit Rein(const QString& pfad, Verbindung art)
+    void starten(const QString& pfad)
     {
-        if (art == Verbindung::Katalog) {
-            m_jet.open(pfad);
-            m_h = m_jet.handle();
+        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--sqlite"), pfad});
+        m_p.waitForStarted(-1);
+    }
+    ~SqliteDienst()
+    {
+        if (m_p.state() == QProcess::NotRunning)
             return;
-        }
-        sqlite3_open_v2(QFile::encodeName(pfad).constData(), &m_eigen, SQLITE_OPEN_READONLY, nullptr);
-        m_h = m_eigen;
-        // The same page cache and mapping as the catalogue's connections.
-        sqlite3_exec(m_h, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 67108864; PRAGMA temp_store = MEMORY",
-                     nullptr, nullptr, nullptr);
+        m_p.closeWriteChannel();
+        m_p.waitForFinished(10000);
     }
-    ~Rein()
+    // The statement's time in ms; its rows in *zeilen.
+    double zeit(Verbindung art, const QString& sql, qint64* zeilen = nullptr)
     {
-        if (m_eigen)
-            sqlite3_close(m_eigen);
-    }
-    // Steps through the rows, reading every column as text; the count of rows.
-    qint64 zeilen(const QString& sql) const
-    {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray s = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_h, s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK) {
-            out << "  (plain SQLite failed: " << sqlite3_errmsg(m_h) << ")\n";
-            return -1;
+        QByteArray s = sql.toUtf8();
+        s.replace('\n', ' ');
+        m_p.write((art == Verbindung::Katalog ? "K " : "S ") + s + '\n');
+        m_p.waitForBytesWritten(-1);
+        while (!m_p.canReadLine()) {
+            if (!m_p.waitForReadyRead(-1))
+                return -1;
         }
-        qint64 n = 0;
-        const int spalten = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < spalten; ++c)
-                sqlite3_column_text(st, c);
-            ++n;
-        }
-        sqlite3_finalize(st);
-        return n;
+        const QList<QByteArray> t = m_p.readLine().trimmed().split(' ');
+        if (zeilen)
+            *zeilen = t.value(1).toLongLong();
+        if (t.value(1).toLongLong() < 0)
+            out << "  (plain SQLite failed: " << sql << ")\n";
+        return t.value(0).toDouble();
     }
-
 private:
-    klang::jet::Database m_jet;
-    sqlite3* m_eigen = nullptr;
-    sqlite3* m_h = nullptr;
+    QProcess m_p;
 };
-
-// Times a plain SQLite run on a connection of its own, closed afterwards, and hands the memory
-// its sort took back to the system, so the next operation's peak is the program's own.
-double zeit(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    malloc_trim(0);
-    return ms;
-}
+SqliteDienst* sqlite = nullptr;
 
 void zeile(const QString& was, const Messung& m, double sqlite, const QString& notiz = QString())
 {
-    out << QStringLiteral("  %1 %2 ms  SQLite %3 ms  %4x  frozen %5 ms  %6\n")
+    out << QStringLiteral("  %1 %2 ms  SQLite %3 ms  %4x  frozen %5 ms  resident %6 MB  %7\n")
                .arg(was, -40)
                .arg(m.ms, 8, 'f', 1)
                .arg(sqlite, 8, 'f', 1)
                .arg(sqlite > 0 ? m.ms / sqlite : 0.0, 5, 'f', 2)
                .arg(m.gefroren, 7, 'f', 1)
+               .arg(statusKb("VmRSS:") / 1024.0, 6, 'f', 1)
                .arg(notiz);
     out.flush();
 }
@@ -272,6 +310,12 @@ int kind(const QString& pfad, bool nurStart)
         klang::jet::Recordset::setBackgroundRows(std::numeric_limits<int>::max());
     const QString ordnung = QStringLiteral("Band COLLATE NOCASE, LPTitel COLLATE NOCASE");
 
+    SqliteDienst dienst;
+    sqlite = &dienst;
+    dienst.starten(pfad);
+    if (!nurStart) // SQLite's connection mapped and warm, as the program's file is after its start
+        dienst.zeit(Verbindung::Sqlite, QStringLiteral("SELECT * FROM Schallplatten"));
+
     std::unique_ptr<Ausgabebox> w;
     Messung start = messen(
         [&] {
@@ -283,10 +327,7 @@ int kind(const QString& pfad, bool nurStart)
         [&] { return w->MSFlexGrid1->model()->rowCount() > 0; }, true);
     ersteZeilen(*w);
     const int anzahl = w->MSFlexGrid1->model()->rowCount();
-    const double sqlStart = zeit([&] {
-        Rein r(pfad, Verbindung::Sqlite);
-        r.zeilen(QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung));
-    });
+    const double sqlStart = sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung));
     if (nurStart) { // for the parent, which takes the median of several starts
         out << QStringLiteral("START %1 %2 %3 %4 %5\n").arg(start.ms).arg(sqlStart).arg(start.gefroren).arg(anzahl).arg(start.aufbau);
         return 0;
@@ -303,36 +344,46 @@ int kind(const QString& pfad, bool nurStart)
         ersteZeilen(*w);
     });
     zeile(QStringLiteral("open catalogue + first rows"), m,
-          zeit([&] { Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)); }));
+          sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)));
 
     // The letter and rating filters with "A-Z" checked: a new view each.
-    m = messen([&] {
-        w->katalog().filtern(QStringLiteral("Band"), 0);
-        ersteZeilen(*w);
-    });
-    zeile(QStringLiteral("letter filter \"A\" (A-Z checked)"), m, zeit([&] {
-              Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT rowid FROM Schallplatten WHERE Band LIKE 'a%' OR Band LIKE 'ä%' ORDER BY %1").arg(ordnung));
-          }),
-          QStringLiteral("%1 rows").arg(w->katalog().anzahl()));
+    // SQLite's LIKE folds ASCII letters only: "Ä" is asked for beside "ä" to give the same rows.
+    double sqlMs = 0;
+    qint64 sqlZeilen = 0;
+    const QList<std::pair<int, QString>> buchstaben = {{0, QStringLiteral("Band LIKE 'a%' OR Band LIKE 'ä%' OR Band LIKE 'Ä%'")},
+                                                       {25, QStringLiteral("Band LIKE 'z%'")}};
+    for (const auto& [index, bedingung] : buchstaben) {
+        m = messen([&] {
+            w->katalog().filtern(QStringLiteral("Band"), index);
+            ersteZeilen(*w);
+        });
+        sqlMs = sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten WHERE %1 ORDER BY %2").arg(bedingung, ordnung),
+                             &sqlZeilen);
+        zeile(QStringLiteral("letter filter \"%1\" (A-Z checked)").arg(QChar(u'A' + index)), m, sqlMs,
+              QStringLiteral("%1 rows (SQLite %2)").arg(w->katalog().anzahl()).arg(sqlZeilen));
+    }
     m = messen([&] {
         w->katalog().filtern(QStringLiteral("Band"), 30);
         ersteZeilen(*w);
     });
-    zeile(QStringLiteral("rating filter 5"), m, zeit([&] {
-              Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT rowid FROM Schallplatten WHERE Bewertung LIKE '5' ORDER BY %1").arg(ordnung));
-          }),
-          QStringLiteral("%1 rows").arg(w->katalog().anzahl()));
+    sqlMs = sqlite->zeit(Verbindung::Sqlite,
+                         QStringLiteral("SELECT rowid FROM Schallplatten WHERE Bewertung LIKE '5' ORDER BY %1").arg(ordnung), &sqlZeilen);
+    zeile(QStringLiteral("rating filter 5"), m, sqlMs, QStringLiteral("%1 rows (SQLite %2)").arg(w->katalog().anzahl()).arg(sqlZeilen));
     w->katalog().standardAnsicht();
 
-    // As the letter button asks for it: a large view answers off the window's thread.
-    int sprung = -2;
-    m = messen([&] { w->katalog().ersteZeileMitSuchen(QStringLiteral("Band"), QStringLiteral("Z"), [&](int z) { sprung = z; }); },
-               [&] { return sprung != -2; });
-    zeile(QStringLiteral("letter jump to the first \"Z\""), m, zeit([&] {
-              Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT count(*) FROM Schallplatten WHERE Band COLLATE NOCASE < (SELECT "
-                                        "min(Band COLLATE NOCASE) FROM Schallplatten WHERE substr(Band, 1, 1) IN ('z', 'Z'))"));
-          }),
-          QStringLiteral("row %1").arg(sprung));
+    // As the letter button asks for it: a large view answers off the window's thread. The
+    // second jump runs on the connection the first one opened.
+    for (const QString& buchstabe : {QStringLiteral("Z"), QStringLiteral("M")}) {
+        int sprung = -2;
+        m = messen([&] { w->katalog().ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { sprung = z; }); },
+                   [&] { return sprung != -2; });
+        zeile(QStringLiteral("letter jump to the first \"%1\"").arg(buchstabe), m,
+              sqlite->zeit(Verbindung::Sqlite,
+                           QStringLiteral("SELECT count(*) FROM Schallplatten WHERE Band COLLATE NOCASE < (SELECT min(Band COLLATE "
+                                          "NOCASE) FROM Schallplatten WHERE substr(Band, 1, 1) IN ('%1', '%2'))")
+                               .arg(buchstabe.toLower(), buchstabe)),
+              QStringLiteral("row %1").arg(sprung));
+    }
 
     // The quick searches side by side with SQLite, by turns, the median of three each; then
     // once more with the window resized meanwhile (it repaints, the hit's long rich texts in
@@ -348,9 +399,7 @@ int kind(const QString& pfad, bool nurStart)
             const Messung r = suche(text, false);
             ms << r.ms;
             frost << r.gefroren;
-            sql << zeit([&] {
-                Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT rowid FROM Schallplatten WHERE ") + likeAlle(gridSpalten(), text));
-            });
+            sql << sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten WHERE ") + likeAlle(gridSpalten(), text));
         }
         std::sort(ms.begin(), ms.end());
         std::sort(sql.begin(), sql.end());
@@ -361,6 +410,9 @@ int kind(const QString& pfad, bool nurStart)
     };
     dreimal(QStringLiteral("quick search, hit near the end"), QStringLiteral("zzzzletzter"), true);
     dreimal(QStringLiteral("quick search, miss after a hit"), QStringLiteral("qqxxzzkeintreffer"), false);
+    dreimal(QStringLiteral("quick search, miss, umlaut"), QStringLiteral("kängurusprung"), false);
+    dreimal(QStringLiteral("quick search, miss, blank"), QStringLiteral("qq xqq"), false);
+    dreimal(QStringLiteral("quick search, miss, umlaut and blank"), QStringLiteral("die ärzteqq"), false);
     if (aussensonde) {
         mitGroesse = true;
         m = messen([] {
@@ -382,13 +434,25 @@ int kind(const QString& pfad, bool nurStart)
     if (w->katalog().sortAufsteigend())
         w->katalog().sortieren(QStringLiteral("Stil")); // the next click sorts ascending
     m = sortieren(QStringLiteral("Songs"));
-    zeile(QStringLiteral("header sort by Songs (rich text)"), m, zeit([&] {
-              Rein(pfad, Verbindung::Katalog).zeilen(QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY klartext(Songs) COLLATE NOCASE"));
-          }));
+    zeile(QStringLiteral("header sort by Songs (rich text)"), m,
+          sqlite->zeit(Verbindung::Katalog, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY klartext(Songs) COLLATE NOCASE")));
     m = sortieren(QStringLiteral("Band"));
-    zeile(QStringLiteral("header sort by Band (descending)"), m, zeit([&] {
-              Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY Band COLLATE NOCASE DESC"));
-          }));
+    zeile(QStringLiteral("header sort by Band (descending)"), m,
+          sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY Band COLLATE NOCASE DESC")));
+    // "Aktualisieren" after the sorts: the whole view loads while the sorted one is held. The
+    // peak of this load alone (VmHWM is set back before each measurement).
+    const long vorAktualisieren = statusKb("VmRSS:");
+    m = messen([&] {
+        w->MenuAktualisieren_Click();
+        ersteZeilen(*w);
+    });
+    const long spitzeNachSortierung = statusKb("VmHWM:");
+    zeile(QStringLiteral("whole view after the sorts"), m,
+          sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)),
+          QStringLiteral("resident before %1 MB, peak %2 MB, after %3 MB")
+              .arg(vorAktualisieren / 1024.0, 0, 'f', 1)
+              .arg(spitzeNachSortierung / 1024.0, 0, 'f', 1)
+              .arg(statusKb("VmRSS:") / 1024.0, 0, 'f', 1));
 
     const QStringList dreizehn = {"Band", "LPTitel", "Medium", "Stil", "Info", "Plattenfirma", "BestellNr",
                                   "Preis", "Datum", "Songs", "Musikpfad", "SongText", "InfoTab"};
@@ -403,11 +467,10 @@ int kind(const QString& pfad, bool nurStart)
         ersteZeilen(*w);
         treffer = w->katalog().anzahl();
     });
-    const double sqlSuche = zeit([&] {
-        sqlTreffer = Rein(pfad, Verbindung::Sqlite)
-                         .zeilen(QStringLiteral("SELECT rowid FROM Schallplatten WHERE (%1) ORDER BY Band COLLATE NOCASE")
-                                     .arg(likeAlle(dreizehn, QStringLiteral("himmel"))));
-    });
+    const double sqlSuche = sqlite->zeit(Verbindung::Sqlite,
+                                         QStringLiteral("SELECT rowid FROM Schallplatten WHERE (%1) ORDER BY Band COLLATE NOCASE")
+                                             .arg(likeAlle(dreizehn, QStringLiteral("himmel"))),
+                                         &sqlTreffer);
     zeile(QStringLiteral("13-column search"), m, sqlSuche, QStringLiteral("%1 rows (SQLite %2)").arg(treffer).arg(sqlTreffer));
 
     const long spitzeOhneKopie = spitzeKb;
@@ -428,10 +491,10 @@ int kind(const QString& pfad, bool nurStart)
         w->MSFlexGrid1->selectAll();
         return messen([&] { w->findChild<QAction*>(QString::fromLatin1(aktion))->trigger(); });
     };
-    const double sqlKopie = zeit([&] {
-        Rein(pfad, Verbindung::Sqlite).zeilen(QStringLiteral("SELECT * FROM Schallplatten WHERE rowid IN (SELECT rowid FROM Schallplatten WHERE (%1)) ORDER BY Band COLLATE NOCASE")
-                       .arg(likeAlle(dreizehn, QStringLiteral("himmel"))));
-    });
+    const double sqlKopie = sqlite->zeit(
+        Verbindung::Sqlite,
+        QStringLiteral("SELECT * FROM Schallplatten WHERE rowid IN (SELECT rowid FROM Schallplatten WHERE (%1)) ORDER BY Band COLLATE NOCASE")
+            .arg(likeAlle(dreizehn, QStringLiteral("himmel"))));
     m = kopieren("mnuKopieren");
     zeile(QStringLiteral("record copy of the search's rows"), m, sqlKopie,
           QStringLiteral("%1 characters").arg(QApplication::clipboard()->text().size()));
@@ -459,6 +522,8 @@ int main(int argc, char** argv)
         return kind(args[1], false);
     if (args.size() == 2 && args[0] == QLatin1String("--start"))
         return kind(args[1], true);
+    if (args.size() == 2 && args[0] == QLatin1String("--sqlite"))
+        return sqliteDienst(args[1]);
 
     QList<int> groessen;
     QString ordner;
