@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -170,14 +171,15 @@ public:
     // als: the folder owner's rights the file is made with (when an administrator works in
     // someone else's folder). The copy belongs to that owner: a catalogue the owner may not
     // read is not copied there.
-    Fehler anlegen(const QString& pfad, const QString& vorbild, const klang::AsFolderOwner& als)
+    // vorbild: the locked catalogue's descriptor, and its name.
+    Fehler anlegen(const QString& pfad, int vorbild, const QString& katalogName, const klang::AsFolderOwner& als)
     {
         m_pfad = pfad;
-        if (als.active())
-            if (const Fehler f = besitzerDarfLesen(pfad, vorbild))
-                return f;
         struct stat katalog {};
-        const bool hatVorbild = ::stat(QFile::encodeName(vorbild).constData(), &katalog) == 0;
+        const bool hatVorbild = ::fstat(vorbild, &katalog) == 0;
+        if (als.active())
+            if (const Fehler f = besitzerDarfLesen(pfad, katalogName, hatVorbild ? &katalog : nullptr))
+                return f;
         const mode_t rechte = hatVorbild ? (katalog.st_mode & 0666) : 0600;
         m_fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       rechte);
@@ -215,24 +217,30 @@ public:
         return ::pwrite(m_fd, bytes.data(), bytes.size(), 68) == qint64(bytes.size());
     }
 
-    static Fehler besitzerDarfLesen(const QString& pfad, const QString& vorbild)
+    // Decided by the locked file's owner and rights, never by opening it: the file at the
+    // catalogue's name may be another one by now, and closing a descriptor of the locked file
+    // would end the lock.
+    static Fehler besitzerDarfLesen(const QString& pfad, const QString& katalogName, const struct stat* katalog)
     {
-        const int fd = ::open(QFile::encodeName(vorbild).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            return Fehler::keiner();
-        }
         const QString ordner = ordnerVon(pfad);
         const uid_t besitzer = klang::AsFolderOwner::ownerOf(ordner);
         QString name;
-        klang::userGroups(besitzer, &name);
+        const QList<gid_t> gruppen = klang::userGroups(besitzer, &name);
+        if (katalog) {
+            const mode_t m = katalog->st_mode;
+            const bool darf = katalog->st_uid == besitzer ? (m & S_IRUSR) != 0
+                              : gruppen.contains(katalog->st_gid) ? (m & S_IRGRP) != 0
+                                                                  : (m & S_IROTH) != 0;
+            if (darf)
+                return Fehler::keiner();
+        }
         return {fehlernummer::DateiZugriff,
                 QStringLiteral("Die Datenbank „%1“ darf der Benutzer %2 nicht lesen, die Kopie „%3“ entstünde aber "
                                "in seinem Ordner „%4“ mit seinen Rechten und gehörte ihm: er könnte jede Zeile lesen. "
                                "Deshalb wird die Datenbank dort weder gesichert noch komprimiert; sie wurde nicht "
                                "verändert. Bitte die Datenbank in einen Ordner verschieben, der mit allen Ordnern "
                                "darüber root gehört, und den Befehl wiederholen.")
-                    .arg(vorbild, name, pfad, ordner)};
+                    .arg(katalogName, name, pfad, ordner)};
     }
 
     dev_t geraet() const { return m_st.st_dev; }
@@ -428,9 +436,24 @@ Fehler JetKatalog::sperren(const QString& pfad)
                     QStringLiteral("Die Datenbank „%1“ ist beschädigt und wird nicht verändert.").arg(pfad)};
         return schreibFehler(v.db, rc, pfad, QStringLiteral("Das Sperren der Datenbank"));
     }
+    // The file the engine locked, held open beside it: it is the one the lock holds when the
+    // engine's lock shows through this descriptor too.
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct flock sperre {};
+    sperre.l_type = F_WRLCK;
+    sperre.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_OFD_GETLK, &sperre) != 0 || sperre.l_type == F_UNLCK || sperre.l_pid != ::getpid()) {
+        sqlite3_close_v2(std::exchange(v.db, nullptr));
+        if (fd >= 0)
+            ::close(fd);
+        return {fehlernummer::DateiZugriff,
+                QStringLiteral("Die Datenbank „%1“ wurde beim Sperren ausgetauscht; sie wurde nicht verändert. "
+                               "Bitte den Befehl wiederholen.").arg(pfad)};
+    }
     m_sperre = v.db;
     v.db = nullptr;
     m_sperrPfad = pfad;
+    m_sperrDatei = fd;
     return Fehler::keiner();
 }
 
@@ -439,6 +462,9 @@ void JetKatalog::entsperren()
     if (m_sperre)
         sqlite3_close_v2(m_sperre);
     m_sperre = nullptr;
+    if (m_sperrDatei >= 0)
+        ::close(m_sperrDatei);
+    m_sperrDatei = -1;
     m_sperrPfad.clear();
     m_kompakt = {};
 }
@@ -501,7 +527,7 @@ Fehler JetKatalog::sichern(const QString& zielName)
     // owner's rights: a link planted on the way leads nowhere the owner could not write.
     const klang::AsFolderOwner alsBesitzer(ordnerVon(ziel));
     NeueDatei datei;
-    if (const Fehler f = datei.anlegen(ziel, m_sperrPfad, alsBesitzer))
+    if (const Fehler f = datei.anlegen(ziel, m_sperrDatei, m_sperrPfad, alsBesitzer))
         return f;
     Verbindung nach;
     int rc = sqlite3_open_v2(QFile::encodeName(ziel).constData(), &nach.db,
@@ -529,14 +555,14 @@ Fehler JetKatalog::komprimieren(const QString& quelle, const QString& zielName)
     m_kompakt = {};
     const klang::AsFolderOwner alsBesitzer(ordnerVon(ziel));
     NeueDatei datei;
-    if (const Fehler f = datei.anlegen(ziel, m_sperrPfad, alsBesitzer))
+    if (const Fehler f = datei.anlegen(ziel, m_sperrDatei, m_sperrPfad, alsBesitzer))
         return f;
     // The engine journals the new file under a name beside it, which it does not create
     // exclusively: that file is made here first (whatever had its name goes, links as links).
     const QString journalName = ziel + QStringLiteral("-journal");
     ::unlink(QFile::encodeName(journalName).constData());
     NeueDatei journal;
-    if (const Fehler f = journal.anlegen(journalName, m_sperrPfad, alsBesitzer)) {
+    if (const Fehler f = journal.anlegen(journalName, m_sperrDatei, m_sperrPfad, alsBesitzer)) {
         datei.verwerfen();
         return f;
     }

@@ -45,6 +45,10 @@ private:
     std::unique_ptr<klang::jet::Database> m_db;
     sqlite3* m_sperre = nullptr; // the connection that holds the catalogue locked
     QString m_sperrPfad;
+    // The locked file itself, held open until the lock is given up: who owns it and who may
+    // read it is looked up here, not by its name, which someone may have given another file
+    // since. (Closing any descriptor of the file would end the engine's lock on it.)
+    int m_sperrDatei = -1;
     struct Kopie
     {
         QString pfad;

@@ -123,6 +123,33 @@ int kindKomprimieren()
     return 3; // the line never came, or the delay outlasted the command
 }
 
+// Another program saving an edit: a process of its own (the kernel's locks of one process
+// are not another's), which waits briefly for the lock. 0 saved, 1 refused as locked.
+int kindSchreiben()
+{
+    klang::jet::Database db;
+    klang::jet::DbError fehler;
+    if (!db.open(qEnvironmentVariable("KLANG_KIND_SCHREIBEN"), &fehler))
+        return fehler.number == klang::jet::errors::kLocked ? 1 : 2;
+    sqlite3_busy_timeout(db.handle(), 50);
+    const int n = db.executeBound(QStringLiteral("UPDATE Schallplatten SET Band = ? WHERE rowid = 1"),
+                                  {qEnvironmentVariable("KLANG_KIND_BAND")}, &fehler);
+    return n == 1 ? 0 : fehler.number == klang::jet::errors::kLocked ? 1 : 2;
+}
+
+int anderesProgrammSchreibt(const QString& datei, const QString& band)
+{
+    QProcess kind;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("KLANG_KIND_SCHREIBEN"), datei);
+    umgebung.insert(QStringLiteral("KLANG_KIND_BAND"), band);
+    kind.setProcessEnvironment(umgebung);
+    kind.start(QCoreApplication::applicationFilePath(), {});
+    if (!kind.waitForFinished(-1) || kind.exitStatus() != QProcess::NormalExit)
+        return 2;
+    return kind.exitCode();
+}
+
 // The owner of the catalogue's folder at work, with the owner's rights, through a file system
 // layer in front of the engine's: as the engine resolves the armed file's name, a link to
 // root's folder takes its place; or, as it opens the file, the folder itself becomes one.
@@ -249,17 +276,30 @@ private Q_SLOTS:
     void andererSchreibtWaehrendKomprimierung_data()
     {
         QTest::addColumn<QString>("zeile");
-        QTest::newRow("at the backup") << "Datenbank sichern...\n";
-        QTest::newRow("after the compacted copy") << "Datenbank komprimiert.\n";
-        QTest::newRow("before the write-back") << "Datenbank umbenennen...\n";
+        QTest::addColumn<bool>("fremd"); // an administrator compacts a user's catalogue in the user's folder
+        for (const bool fremd : {false, true}) {
+            const char* wo = fremd ? ", user's catalogue compacted by root" : "";
+            QTest::addRow("at the backup%s", wo) << "Datenbank sichern...\n" << fremd;
+            QTest::addRow("after the compacted copy%s", wo) << "Datenbank komprimiert.\n" << fremd;
+            QTest::addRow("before the write-back%s", wo) << "Datenbank umbenennen...\n" << fremd;
+        }
     }
     void andererSchreibtWaehrendKomprimierung()
     {
         QFETCH(QString, zeile);
+        QFETCH(bool, fremd);
+        const uid_t nutzer = fremd ? klang::test::andererBenutzer() : 0;
+        if (fremd && nutzer == 0)
+            QSKIP("needs root and a second user");
         klang::test::TestEnvironment env;
         const QString datei = env.path(QStringLiteral("x")) + QStringLiteral("/Archiv.mdb");
         QVERIFY(katalogErzeugen(datei, 2000, false));
         QVERIFY(jedenNtenLoeschen(datei, 3));
+        if (fremd) {
+            QFile::setPermissions(env.root(), QFileDevice::Permissions(0x7755));
+            QVERIFY(klang::test::schenken(QFileInfo(datei).absolutePath(), nutzer));
+            QVERIFY(klang::test::schenken(datei, nutzer));
+        }
         klang::jet::Database anderes;
         QVERIFY(anderes.open(datei));
         sqlite3_busy_timeout(anderes.handle(), 50);
@@ -270,12 +310,19 @@ private Q_SLOTS:
         Aufbau a;
         QVERIFY(a.v.oeffnen(datei).ok());
         a.log.beiZeile = [&](const QString& text) {
-            if (text == zeile)
+            if (text != zeile)
+                return;
+            if (!fremd) {
                 gespeichert = anderes.executeBound(sql, {neu}, &fehler);
+                return;
+            }
+            const int kind = anderesProgrammSchreibt(datei, neu);
+            gespeichert = kind == 0 ? 1 : kind == 1 ? -1 : -3;
+            fehler.number = klang::jet::errors::kLocked;
         };
         QVERIFY(a.v.komprimieren());
         QVERIFY2(a.log.text().endsWith(QStringLiteral("erfolgreich beendet!")), qPrintable(a.log.text()));
-        QVERIFY(gespeichert != -2);
+        QVERIFY(gespeichert != -2 && gespeichert != -3);
         if (gespeichert < 0) {
             // Refused while locked, as "locked by another program": the edit is saved now.
             QCOMPARE(fehler.number, klang::jet::errors::kLocked);
@@ -672,6 +719,9 @@ private Q_SLOTS:
                                                                                << "Verknüpfung";
         QTest::newRow("root's private catalogue in the user's folder") << "privat" << false << "nicht lesen";
         QTest::newRow("root's private catalogue in the user's folder, update") << "privat" << true << "nicht lesen";
+        // After the check, the user puts a catalogue of their own in the locked one's place.
+        QTest::newRow("root's private catalogue swapped by the user after the lock") << "getauscht" << false
+                                                                                     << "nicht lesen";
         QTest::newRow("root's catalogue the user may read") << "lesbar" << false << "";
         QTest::newRow("the user's own catalogue") << "eigen" << false << "";
         QTest::newRow("user's folder in root's own") << "tief" << false << "";
@@ -716,7 +766,21 @@ private Q_SLOTS:
         const QStringList vorher = klang::test::lesbareDateien(nutzer, env.root());
         const QByteArray inhalt = lesen(echt);
 
+        QString eigenes;
+        if (art == QLatin1String("getauscht")) {
+            eigenes = heim + QStringLiteral("/Eigenes.mdb");
+            QVERIFY(katalogErzeugen(eigenes, 10, false));
+            QVERIFY(klang::test::schenken(eigenes, nutzer));
+        }
         Aufbau a;
+        a.log.beiZeile = [&](const QString& text) {
+            if (eigenes.isEmpty() || text != QStringLiteral("Datenbank sichern...\n"))
+                return;
+            const int fsuid = ::setfsuid(nutzer);
+            QCOMPARE(::rename(QFile::encodeName(echt).constData(), QFile::encodeName(echt + QStringLiteral(".alt")).constData()), 0);
+            QCOMPARE(::rename(QFile::encodeName(eigenes).constData(), QFile::encodeName(echt).constData()), 0);
+            ::setfsuid(uid_t(fsuid));
+        };
         const Fehler f = a.v.oeffnen(geoeffnet);
         if (f.ok())
             QVERIFY(update ? a.v.aktualisieren() : a.v.komprimieren());
@@ -731,9 +795,12 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(sicherung).ownerId(), art == QLatin1String("tief") ? 0u : uint(nutzer));
             return;
         }
-        QCOMPARE(klang::test::lesbareDateien(nutzer, env.root()), vorher);
+        QStringList nachher = klang::test::lesbareDateien(nutzer, env.root());
+        if (!eigenes.isEmpty()) // the user's own file, now under the catalogue's name
+            nachher.removeOne(QDir(env.root()).relativeFilePath(echt));
+        QCOMPARE(nachher, vorher);
         QVERIFY2(!log.endsWith(fertig) && log.contains(grund), qPrintable(log));
-        QCOMPARE(lesen(echt), inhalt);
+        QCOMPARE(lesen(eigenes.isEmpty() ? echt : echt + QStringLiteral(".alt")), inhalt);
     }
 
     // Compaction works on the catalogue file itself: a group-shared file keeps owner, group
@@ -1035,6 +1102,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet("KLANG_KIND_DATEI"))
         return kindKomprimieren();
+    if (qEnvironmentVariableIsSet("KLANG_KIND_SCHREIBEN"))
+        return kindSchreiben();
     QCoreApplication app(argc, argv);
     TestKatalog test;
     QTEST_SET_MAIN_SOURCE_PATH
