@@ -85,7 +85,8 @@ bool ablaufen(const QString& ordner, Befund* befund)
             befund->ordner = pfade.at(i);
             return true;
         }
-        if (st.st_uid == 0 && offenFuerAndere(st, i == pfade.size() - 1) && fuerAndereErreichbar(pfade.at(i))) {
+        // (Also a folder whose owner cannot reach it: others who can may write in it.)
+        if (offenFuerAndere(st, i == pfade.size() - 1) && fuerAndereErreichbar(pfade.at(i))) {
             befund->offen = pfade.at(i);
             return true;
         }
@@ -165,9 +166,9 @@ QString fremderEintragDarunter(const QString& ziel, const std::atomic_bool& abbr
                 gefunden = erreichtZiel.insert(st.st_uid, klang::userCanReach(st.st_uid, ziel + QStringLiteral("/_")));
             if (*gefunden && klang::userCanReach(st.st_uid, pfad))
                 return pfad;
-        } else if (offenFuerAndere(st, true) && andereErreichenZiel && fuerAndereErreichbar(pfad)) {
-            return pfad;
         }
+        if (offenFuerAndere(st, true) && andereErreichenZiel && fuerAndereErreichbar(pfad))
+            return pfad;
     }
     return QString();
 }

@@ -601,6 +601,9 @@ void TestZipForm::refusedRuns_data()
     QTest::newRow("root's copy target holding another's folder") << "{E}/quelle/" << "{FREMD}/" << "cp" << "-a" << "A";
     // Root's folder inside a user's: the run would take the user's rights and could not write.
     QTest::newRow("root's target in a user's folder") << "{E}/quelle/" << "{NUTZER}/" << "7z" << "a -r" << "A";
+    // A folder open to all whose owner cannot reach it, but a group can: its members may write there.
+    QTest::newRow("root's target in an open folder its owner cannot reach") << "{E}/quelle/" << "{GRUPPE}/" << "cp"
+                                                                             << "-a" << "A";
 }
 
 void TestZipForm::refusedRuns()
@@ -621,8 +624,14 @@ void TestZipForm::refusedRuns()
         QCOMPARE(::chown(QFile::encodeName(m_env->path("fremd/A/unter")).constData(), 65534, 65534), 0);
         QCOMPARE(::chown(QFile::encodeName(m_env->path("nutzer")).constData(), 65534, 65534), 0);
         QFile::setPermissions(m_env->path("nutzer/root"), QFileDevice::Permissions(0x7700));
+        // Only a group the user is not in may enter "gruppe".
+        QCOMPARE(::chown(QFile::encodeName(m_env->path("gruppe")).constData(), 0, 100), 0);
+        QFile::setPermissions(m_env->path("gruppe"), QFileDevice::Permissions(0x7750));
+        QCOMPARE(::chown(QFile::encodeName(m_env->path("gruppe/offen")).constData(), 65534, 65534), 0);
+        QFile::setPermissions(m_env->path("gruppe/offen"), QFileDevice::Permissions(0x7777));
+        QDir().mkpath(m_env->path("gruppe/offen/root"));
         ziel.replace("{OFFEN}", m_env->path("offen")).replace("{FREMD}", m_env->path("fremd"))
-            .replace("{NUTZER}", m_env->path("nutzer/root"));
+            .replace("{NUTZER}", m_env->path("nutzer/root")).replace("{GRUPPE}", m_env->path("gruppe/offen/root"));
     }
     QDir().mkpath(m_env->path("quelle"));
     QDir().mkpath(m_env->path("ziel"));
