@@ -437,12 +437,15 @@ Fehler JetKatalog::sperren(const QString& pfad)
         return schreibFehler(v.db, rc, pfad, QStringLiteral("Das Sperren der Datenbank"));
     }
     // The file the engine locked, held open beside it: it is the one the lock holds when the
-    // engine's lock shows through this descriptor too.
+    // engine's lock shows through this descriptor too (a file system that cannot tell is
+    // believed: refusing every catalogue there would help nobody).
     const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct flock sperre {};
     sperre.l_type = F_WRLCK;
     sperre.l_whence = SEEK_SET;
-    if (fd < 0 || ::fcntl(fd, F_OFD_GETLK, &sperre) != 0 || sperre.l_type == F_UNLCK || sperre.l_pid != ::getpid()) {
+    const int gefragt = fd < 0 ? -1 : ::fcntl(fd, F_OFD_GETLK, &sperre);
+    const bool unbekannt = gefragt != 0 && fd >= 0 && (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP);
+    if (fd < 0 || (!unbekannt && (gefragt != 0 || sperre.l_type == F_UNLCK || sperre.l_pid != ::getpid()))) {
         sqlite3_close_v2(std::exchange(v.db, nullptr));
         if (fd >= 0)
             ::close(fd);
