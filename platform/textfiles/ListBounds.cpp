@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QMutex>
 #include <QStringDecoder>
@@ -14,31 +14,10 @@ namespace klang {
 
 namespace {
 
-// A file as it was when a read cut it: size, change time and inode.
-struct Stand
-{
-    qint64 groesse = -1;
-    qint64 zeitNs = 0;
-    quint64 inode = 0;
-    bool operator==(const Stand&) const = default;
-};
-
-Stand standVon(const QString& path)
-{
-    Stand s;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        s.groesse = qint64(st.st_size);
-        s.zeitNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        s.inode = quint64(st.st_ino);
-    }
-    return s;
-}
-
 QMutex g_gekuerzteMutex;
-QHash<QString, Stand>& gekuerzte()
+QSet<QString>& gekuerzte()
 {
-    static QHash<QString, Stand> dateien;
+    static QSet<QString> dateien;
     return dateien;
 }
 
@@ -51,7 +30,7 @@ void merken(const QString& path, bool gekuerzt)
 {
     QMutexLocker lock(&g_gekuerzteMutex);
     if (gekuerzt)
-        gekuerzte().insert(schluessel(path), standVon(path));
+        gekuerzte().insert(schluessel(path));
     else
         gekuerzte().remove(schluessel(path));
 }
@@ -257,8 +236,19 @@ QStringList readLinesBounded(const QString& path, bool* ok, ReadReport* report, 
 bool wasCutOnRead(const QString& path)
 {
     QMutexLocker lock(&g_gekuerzteMutex);
-    const auto it = gekuerzte().constFind(schluessel(path));
-    return it != gekuerzte().cend() && *it == standVon(path);
+    return gekuerzte().contains(schluessel(path));
+}
+
+FileStamp fileStamp(const QString& path)
+{
+    FileStamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        s.size = qint64(st.st_size);
+        s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.inode = quint64(st.st_ino);
+    }
+    return s;
 }
 
 void forgetCutOnRead(const QString& path)
@@ -331,14 +321,11 @@ bool appendLinesInPlace(const QString& path, const QStringList& lines, LineForma
         }
         bytes += neu;
     }
-    const bool warGekuerzt = wasCutOnRead(path);
     if (!file.seek(alteGroesse) || file.write(bytes) != bytes.size() || !file.flush()) {
         file.resize(alteGroesse);
         return false;
     }
     file.close();
-    if (warGekuerzt)
-        merken(path, true); // still only partly read
     return true;
 }
 

@@ -63,11 +63,24 @@ QByteArray readBoundedLines(const QString& path, const ReadLimits& limits = {}, 
 QStringList readLinesBounded(const QString& path, bool* ok, ReadReport* report, const ReadLimits& limits);
 QStringList readLinesBounded(const QString& path, bool* ok, ReadReport* report);
 
-// True while the file is as it was when a read left part of it out: it must not be rewritten
-// from that part (writeLines refuses it).
+// True when the last read of the file left part of it out: it must not be rewritten from that
+// part (writeLines refuses it), whatever another program did to the file since (a new date, a
+// line appended, a copy put in its place). A read of the whole file lifts it.
 bool wasCutOnRead(const QString& path);
 // For a list made anew, not from what was read: the file may be replaced whole again.
 void forgetCutOnRead(const QString& path);
+
+// A file's size, modification time and inode. Two equal stamps mean that most likely nobody
+// wrote the file in between; size -1: there is no such file.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool exists() const { return size >= 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const QString& path);
 
 // Appends one line at the end of the file in place, without reading or rewriting what is
 // there (only its last byte and, for the encoding, its head). A failed write is cut off again,

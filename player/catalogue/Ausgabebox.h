@@ -405,8 +405,22 @@ private:
     void suchbefehlBeenden();
     void playlistEintraegeAnhaengen(const QStringList& pfade);
     void playlistLesen(const QStringList& eintraege);
-    // Saves the view into the list's own file; false (and the box says why) when it failed.
-    bool playlistSichern();
+    // Saves the view into the list's own file; false (and the box says why) when it failed or
+    // the user kept the file as another program left it. nachNeuLaden: the view's change made
+    // again after the user chose to load the changed file again (then saved once more).
+    bool playlistSichern(const std::function<void()>& nachNeuLaden = {});
+    // How a whole write of the list's file ended.
+    enum class PlaylistSchreiben { Geschrieben, NeuGeladen, Abgebrochen, Fehlgeschlagen };
+    // Writes the lines whole into the list's file: never a list read in part, and a file that
+    // another program changed since its load or our last write only on the user's word
+    // (load it again / overwrite / cancel). Failures are shown with the given title.
+    PlaylistSchreiben playlistGanzSchreiben(const QString& datei, const QStringList& zeilen, const QString& titel);
+    // Reads the file into the view (the open list stays when it cannot be read; the box says
+    // why). True when the view now shows the file.
+    bool playlistDateiUebernehmen(const QString& datei);
+    // False (and the box says why) when the open list was read only in part: none of its
+    // entries may change, not even by a rating that renames a file it names.
+    bool playlistAenderbar(const QString& titel);
     // Before another list takes the view's place or a search hides it: a changed list is
     // saved into its own file; when that fails, the question decides ("Ja" goes on).
     bool geaendertePlaylistSichern(const QString& frage);
@@ -420,6 +434,7 @@ private:
     void songTextFolgen();
     int playlistZeile() const;
     QString m_playlistDatei;
+    PlaylistDateiStand m_playlistStand; // the open list's file as read or last written here
     QString m_ladeziel; // the file a double click in the file list loads
     std::unique_ptr<ListenWahl> m_listenWahl;
 

@@ -322,6 +322,9 @@ void Ausgabebox::imgSongNote_Click(int index)
     TrackStand stand;
     stand.playlistModus = m_player->playlistModus();
     QTreeWidgetItem* eintrag = lvwPlaylist->currentItem();
+    // A rating renames the file: a list read only in part could not follow it.
+    if (stand.playlistModus && eintrag && !playlistAenderbar(QStringLiteral("Bewertung")))
+        return;
     if (stand.playlistModus) {
         stand.playlistPfad = playlistPfad(eintrag);
     } else {
@@ -338,13 +341,20 @@ void Ausgabebox::imgSongNote_Click(int index)
             // Every item of the renamed file names it now, and the list file follows at
             // once: after a restart no entry may name a file that is gone.
             const QString alt = stand.playlistPfad;
+            const QString neu = e.umbenennung.neuerName;
             for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* item = lvwPlaylist->topLevelItem(i);
                 if (item == eintrag || playlistPfad(item) == alt)
-                    item->setText(0, e.umbenennung.neuerName);
+                    item->setText(0, neu);
             }
             PlaylistGeaendert = true;
-            playlistSichern();
+            // Loaded again as another program changed it, the list follows the file as well.
+            playlistSichern([this, alt, neu] {
+                for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i) {
+                    if (playlistPfad(lvwPlaylist->topLevelItem(i)) == alt)
+                        lvwPlaylist->topLevelItem(i)->setText(0, neu);
+                }
+            });
         }
         BewertungTracks();
         return;

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <utility>
 
 namespace klang::player {
@@ -93,28 +94,107 @@ void Ausgabebox::PlaylistSpeichern()
     playlistSichern();
 }
 
-bool Ausgabebox::playlistSichern()
+bool Ausgabebox::playlistAenderbar(const QString& titel)
+{
+    const QString datei = playlistDatei();
+    if (PlaylistName.isEmpty() || !(m_playlistStand.gekuerzt(datei) || klang::wasCutOnRead(datei)))
+        return true;
+    kit::MsgFenn(this, QStringLiteral("Die Playlist „") + PlaylistName + QStringLiteral("“ bleibt, wie sie ist.")
+                           + QStringLiteral("\n\n") + playlistGekuerztGrund(),
+                 3, 0, titel, 1, 0xC0E0FF, MeldungText);
+    return false;
+}
+
+Ausgabebox::PlaylistSchreiben Ausgabebox::playlistGanzSchreiben(const QString& datei, const QStringList& zeilen,
+                                                                  const QString& titel)
+{
+    QString fehler;
+    if (m_playlistStand.gekuerzt(datei)) {
+        fehler = playlistGekuerztGrund();
+    } else if (m_playlistStand.gilt(datei) && !m_playlistStand.unveraendert()) {
+        // Another program wrote into the file: what it wrote is not dropped unasked.
+        const QString wahl = kit::MsgFenn(
+            this,
+            QStringLiteral("Die Playlist-Datei „") + QFileInfo(datei).fileName()
+                + QStringLiteral("“ wurde geändert, seit sie hier geladen oder zuletzt gespeichert wurde, "
+                                 "wohl von einem anderen Programm.")
+                + QStringLiteral("\n\n")
+                + QStringLiteral("Ja: die Datei neu laden (die Änderung hier wird verworfen).") + QLatin1Char('\n')
+                + QStringLiteral("Nein: die Datei mit der Playlist hier überschreiben (was das andere Programm "
+                                 "geschrieben hat, geht verloren).")
+                + QLatin1Char('\n') + QStringLiteral("Exit: nichts schreiben."),
+            32, 1, QStringLiteral("Playlist geändert"), 1, MeldungHintergrund, MeldungText);
+        if (wahl == QLatin1String("Ja"))
+            return playlistDateiUebernehmen(datei) ? PlaylistSchreiben::NeuGeladen : PlaylistSchreiben::Abgebrochen;
+        if (wahl != QLatin1String("Nein"))
+            return PlaylistSchreiben::Abgebrochen;
+    }
+    int nummer = 0;
+    if (fehler.isEmpty()) {
+        vb::HourglassGuard sanduhr;
+        fehler = playlistDateiSchreiben(datei, zeilen, &nummer);
+    }
+    const QString meldung = QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + datei
+                            + QStringLiteral("\n\n") + fehler;
+    const bool schreibgeschuetzt = nummer == EROFS || nummer == EACCES || nummer == EPERM;
+    if (!fehler.isEmpty() && schreibgeschuetzt && QFileInfo(datei).absolutePath() != QFileInfo(playlistOrdner()).absolutePath()) {
+        // The list's own place takes nothing (a CD, a write-protected stick, a folder of
+        // someone else): the changed list may stay in the playlist folder instead.
+        const QString frei = freierPlaylistName(playlistOrdner(), QFileInfo(datei).fileName());
+        const QString wahl = kit::MsgFenn(this,
+                                          meldung + QStringLiteral("\n\n")
+                                              + QStringLiteral("Die geänderte Playlist im Playlist-Ordner als „") + frei
+                                              + QStringLiteral("“ speichern?"),
+                                          22, 1, titel, 1, FehlerHintergrund, MeldungText);
+        if (wahl != QLatin1String("Ja"))
+            return PlaylistSchreiben::Fehlgeschlagen;
+        const QString ziel = playlistOrdner() + frei;
+        const QString zweiterFehler = playlistDateiSchreiben(ziel, zeilen);
+        if (!zweiterFehler.isEmpty()) {
+            kit::MsgFenn(this, QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + ziel
+                                   + QStringLiteral("\n\n") + zweiterFehler,
+                         4, 0, titel, 1, FehlerHintergrund, MeldungText);
+            return PlaylistSchreiben::Fehlgeschlagen;
+        }
+        PlaylistName = frei;
+        m_playlistDatei = ziel;
+        m_playlistStand.erfassen(ziel, klang::fileStamp(ziel), playlistEintraege(zeilen), zeilen.size(), false);
+        return PlaylistSchreiben::Geschrieben;
+    }
+    if (!fehler.isEmpty()) {
+        kit::MsgFenn(this, meldung, 4, 0, titel, 1, FehlerHintergrund, MeldungText);
+        return PlaylistSchreiben::Fehlgeschlagen;
+    }
+    m_playlistStand.erfassen(datei, klang::fileStamp(datei), playlistEintraege(zeilen), zeilen.size(), false);
+    return PlaylistSchreiben::Geschrieben;
+}
+
+bool Ausgabebox::playlistSichern(const std::function<void()>& nachNeuLaden)
 {
     if (PlaylistName.isEmpty())
         return true; // no list file to write into
     PlaylistGeaendert = false;
-    vb::HourglassGuard sanduhr;
     QStringList zeilen;
     zeilen.reserve(lvwPlaylist->topLevelItemCount());
     for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i)
         zeilen << playlistPfad(lvwPlaylist->topLevelItem(i));
     // Only into the list's own file: never into another one, whatever is about to be opened.
     const QString datei = playlistDatei();
-    const QString fehler = playlistDateiSchreiben(datei, zeilen);
-    if (!fehler.isEmpty()) {
-        PlaylistGeaendert = true; // the view still differs from its file
-        kit::MsgFenn(this, QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + datei
-                               + QStringLiteral("\n\n") + fehler,
-                     4, 0, QStringLiteral("Ausgabebox_PlaylistSpeichern"), 1, FehlerHintergrund, MeldungText);
+    PlaylistSchreiben e = playlistGanzSchreiben(datei, zeilen, QStringLiteral("Ausgabebox_PlaylistSpeichern"));
+    if (e == PlaylistSchreiben::NeuGeladen && nachNeuLaden) {
+        nachNeuLaden();
+        PlaylistGeaendert = false;
+        zeilen.clear();
+        for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i)
+            zeilen << playlistPfad(lvwPlaylist->topLevelItem(i));
+        e = playlistGanzSchreiben(datei, zeilen, QStringLiteral("Ausgabebox_PlaylistSpeichern"));
     }
+    const bool gesichert = e == PlaylistSchreiben::Geschrieben || e == PlaylistSchreiben::NeuGeladen;
+    if (!gesichert)
+        PlaylistGeaendert = true; // the view still differs from its file
     playlistKopfSetzen();
     playlistDateienZeigen();
-    return fehler.isEmpty();
+    return gesichert;
 }
 
 bool Ausgabebox::geaendertePlaylistSichern(const QString& frage)
@@ -143,6 +223,9 @@ void Ausgabebox::mnuPlaylistAufnehmen_Click()
                      1, 0, QStringLiteral("Kein Playlist vorhanden"), 1, MeldungHintergrund, MeldungText);
         return;
     }
+    const QString titel = QStringLiteral("Ausgabebox_mnuPlaylistAufnehmen_Click");
+    if (!playlistAenderbar(titel))
+        return;
     vb::HourglassGuard sanduhr;
     QStringList pfade;
     for (int i = 0; i < filTrack->count(); ++i) {
@@ -150,22 +233,51 @@ void Ausgabebox::mnuPlaylistAufnehmen_Click()
             pfade << m_trackQuelle->path(i);
     }
     pfade.removeAll(QString());
-    // The file gets the view's items and the new ones, so file and view stay the same list
-    // even when the view was changed and not yet saved.
+    const QString datei = playlistDatei();
+    // The list must stay readable whole: its lines now, as known or as the file holds them.
+    const bool unveraendert = m_playlistStand.gilt(datei) && m_playlistStand.unveraendert();
+    qsizetype zeilenJetzt = unveraendert ? m_playlistStand.zeilen() : 0;
+    qint64 bytesJetzt = unveraendert ? m_playlistStand.groesse() : 0;
+    if (!unveraendert && QFileInfo::exists(datei)) {
+        const PlaylistLesung l = playlistDateiLesen(datei);
+        zeilenJetzt = l.gekuerzt() ? PlaylistGrenzen.maxLines + 1 : l.zeilen;
+        bytesJetzt = QFileInfo(datei).size();
+    }
+    if (const QString grund = playlistZuwachsGrund(zeilenJetzt, bytesJetzt, pfade); !grund.isEmpty()) {
+        kit::MsgFenn(this, grund, 3, 0, titel, 1, 0xC0E0FF, MeldungText);
+        return;
+    }
+    if (!PlaylistGeaendert) {
+        // The new lines go at the end of the file as it is: what another program (a text
+        // editor, a second player) wrote into it meanwhile stays.
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        if (klang::appendLinesInPlace(datei, pfade, klang::LineFormat::Utf8Lf)) {
+            if (unveraendert)
+                m_playlistStand.angehaengt(pfade);
+            playlistEintraegeAnhaengen(pfade);
+            playlistDateienZeigen();
+            return;
+        }
+        // The file's encoding cannot take a new path (the list is written anew, UTF-8), or
+        // the file takes nothing: the whole write below says why, and on a medium that is
+        // write-protected offers the playlist folder.
+    }
+    // The view differs from its file (a change not saved yet), the file needs another
+    // encoding or cannot be written: file and view become the view's items and the new ones.
     QStringList zeilen;
     for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i)
         zeilen << playlistPfad(lvwPlaylist->topLevelItem(i));
     zeilen << pfade;
-    const QString datei = playlistDatei();
-    const QString fehler = playlistDateiSchreiben(datei, zeilen);
-    if (!fehler.isEmpty()) {
-        kit::MsgFenn(this, QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + datei
-                               + QStringLiteral("\n\n") + fehler,
-                     4, 0, QStringLiteral("Ausgabebox_mnuPlaylistAufnehmen_Click"), 1, FehlerHintergrund, MeldungText);
-        return; // file and view stay in step
+    switch (playlistGanzSchreiben(datei, zeilen, titel)) {
+    case PlaylistSchreiben::Geschrieben:
+        PlaylistGeaendert = false;
+        playlistEintraegeAnhaengen(pfade);
+        break;
+    case PlaylistSchreiben::NeuGeladen: // the file as another program left it; nothing added
+    case PlaylistSchreiben::Abgebrochen:
+    case PlaylistSchreiben::Fehlgeschlagen:
+        break;
     }
-    PlaylistGeaendert = false;
-    playlistEintraegeAnhaengen(pfade);
     playlistDateienZeigen();
 }
 
@@ -221,6 +333,7 @@ void Ausgabebox::mnuPlaylistNeu_Click()
     }
     PlaylistName = name;
     m_playlistDatei = playlistOrdner() + name;
+    m_playlistStand.neu(m_playlistDatei);
     PlaylistGeaendert = false;
     lvwPlaylist->clear();
     playlistUebernehmen();
@@ -233,7 +346,9 @@ void Ausgabebox::mnuPlaylistLaden_Click()
     LadenOhneDialog = false;
     const QString ladeziel = std::exchange(m_ladeziel, QString());
     if (SongSucheAktiv) {
-        // The song search's hits are in the view: they go into its own list first.
+        // The song search's hits are in the view: they go into its own list first, a list
+        // made anew, not the one its file held.
+        m_playlistStand.vergessen();
         if (PlaylistGeaendert && !playlistSichern())
             return; // the hits stay in the view; the box said why
     } else if (!geaendertePlaylistSichern(
@@ -253,17 +368,24 @@ void Ausgabebox::mnuPlaylistLaden_Click()
         if (datei.isEmpty())
             return; // cancelled: the open playlist stays
     }
+    if (!playlistDateiUebernehmen(datei))
+        return; // the open list, its name and its file stay as they were
+    playlistUebernehmen();
+    m_player->setStilAusgeschlossen(false);
+}
+
+bool Ausgabebox::playlistDateiUebernehmen(const QString& datei)
+{
     PlaylistLesung gelesen;
     {
         vb::HourglassGuard sanduhr;
         gelesen = playlistDateiLesen(datei);
     }
     if (!gelesen.ok) {
-        // The open list, its name and its file stay as they were.
         kit::MsgFenn(this, QStringLiteral("Die Playlist konnte nicht gelesen werden:") + QLatin1Char('\n') + datei
                                + QStringLiteral("\n\n") + gelesen.fehler,
                      4, 0, QStringLiteral("Ausgabebox_mnuPlaylistLaden_Click"), 1, FehlerHintergrund, MeldungText);
-        return;
+        return false;
     }
     {
         vb::HourglassGuard sanduhr;
@@ -272,11 +394,14 @@ void Ausgabebox::mnuPlaylistLaden_Click()
     // Only a list that was read takes the name: later saves go to the file it came from.
     PlaylistName = QFileInfo(datei).fileName();
     m_playlistDatei = datei;
+    m_playlistStand.erfassen(datei, gelesen.stempel, gelesen.eintraege, gelesen.zeilen, gelesen.gekuerzt());
     PlaylistGeaendert = false;
-    playlistUebernehmen();
-    m_player->setStilAusgeschlossen(false);
+    playlistKopfSetzen();
+    m_player->onPlaylistChanged();
+    m_player->setAktuellerTrack(std::min(m_player->aktuellerTrack(), lvwPlaylist->topLevelItemCount()));
     if (!gelesen.hinweis.isEmpty())
         kit::MsgFenn(this, gelesen.hinweis, 3, 0, QStringLiteral("Playlist laden"), 1, MeldungHintergrund, MeldungText);
+    return true;
 }
 
 void Ausgabebox::playlistLesen(const QStringList& eintraege)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ PlaylistLesung playlistDateiLesen(const QString& datei)
     }
     bool ok = false;
     klang::ReadReport bericht;
+    l.stempel = klang::fileStamp(datei);
     const QStringList zeilen = klang::readLinesBounded(datei, &ok, &bericht, PlaylistGrenzen);
     if (!ok) {
         l.fehler = QStringLiteral("Beim Lesen der Datei trat ein Fehler auf (Datenträger oder System).");
@@ -67,16 +69,24 @@ PlaylistLesung playlistDateiLesen(const QString& datei)
         return l;
     }
     l.ok = true;
+    l.zeilen = bericht.linesKept;
     l.eintraege = playlistEintraege(zeilen);
     l.hinweis = bericht.hinweis(info.fileName(), PlaylistGrenzen);
     return l;
 }
 
-QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade)
+QString playlistGekuerztGrund()
 {
+    return QStringLiteral("Die Datei wurde beim Laden nur zum Teil gelesen (zu groß oder mit überlangen Zeilen); "
+                          "sie wird nicht überschrieben, damit ihr ungelesener Rest erhalten bleibt.");
+}
+
+QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade, int* fehlerNummer)
+{
+    if (fehlerNummer)
+        *fehlerNummer = 0;
     if (klang::wasCutOnRead(datei))
-        return QStringLiteral("Die Datei wurde beim Laden nur zum Teil gelesen (zu groß oder mit überlangen Zeilen); "
-                              "sie wird nicht überschrieben, damit ihr ungelesener Rest erhalten bleibt.");
+        return playlistGekuerztGrund();
     QByteArray bytes;
     for (const QString& pfad : pfade) {
         bytes += pfad.toUtf8();
@@ -86,7 +96,120 @@ QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade)
     if (!QDir().mkpath(ordner))
         return QStringLiteral("Der Ordner „%1“ lässt sich nicht anlegen.").arg(ordner);
     const klang::WriteResult r = klang::writeFileAtomically(datei, bytes);
+    if (fehlerNummer)
+        *fehlerNummer = r.errorNumber;
     return r.ok ? QString() : r.reason;
+}
+
+QString freierPlaylistName(const QString& ordner, const QString& name)
+{
+    const QDir dir(ordner);
+    if (!QFileInfo::exists(dir.filePath(name)))
+        return name;
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    const QString stamm = punkt > 0 ? name.left(punkt) : name;
+    const QString endung = punkt > 0 ? name.mid(punkt) : QString();
+    for (int n = 2;; ++n) {
+        const QString kandidat = stamm + QStringLiteral(" (%1)").arg(n) + endung;
+        if (!QFileInfo::exists(dir.filePath(kandidat)))
+            return kandidat;
+    }
+}
+
+namespace {
+
+constexpr quint64 SummeAnfang = 14695981039346656037ULL; // FNV-1a, 64 bits
+constexpr quint64 SummeFaktor = 1099511628211ULL;
+
+quint64 summeDazu(quint64 summe, const QString& eintrag)
+{
+    for (const QChar c : eintrag) {
+        summe = (summe ^ (c.unicode() & 0xff)) * SummeFaktor;
+        summe = (summe ^ (c.unicode() >> 8)) * SummeFaktor;
+    }
+    return (summe ^ 0x1ff) * SummeFaktor; // the line's end: no byte of a letter gives 0x1ff
+}
+
+} // namespace
+
+void PlaylistDateiStand::erfassen(const QString& datei, const klang::FileStamp& stempel, const QStringList& eintraege,
+                                  qsizetype zeilen, bool gekuerzt)
+{
+    vergessen();
+    m_datei = QFileInfo(datei).absoluteFilePath();
+    m_stempel = stempel;
+    m_gekuerzt = gekuerzt;
+    m_zeilen = zeilen;
+    m_summe = SummeAnfang;
+    for (const QString& e : eintraege)
+        hinzufuegen(e);
+}
+
+void PlaylistDateiStand::neu(const QString& datei)
+{
+    erfassen(datei, klang::FileStamp{}, {}, 0, false);
+}
+
+bool PlaylistDateiStand::gilt(const QString& datei) const
+{
+    return !m_datei.isEmpty() && m_datei == QFileInfo(datei).absoluteFilePath();
+}
+
+void PlaylistDateiStand::hinzufuegen(const QString& eintrag)
+{
+    // As a read takes them: no blank lines, no repeat of the entry just before.
+    if (eintrag.trimmed().isEmpty() || (m_anzahl > 0 && eintrag == m_letzter))
+        return;
+    m_summe = summeDazu(m_summe, eintrag);
+    ++m_anzahl;
+    m_letzter = eintrag;
+}
+
+bool PlaylistDateiStand::unveraendert()
+{
+    if (m_datei.isEmpty())
+        return false;
+    const klang::FileStamp jetzt = klang::fileStamp(m_datei);
+    if (jetzt == m_stempel)
+        return true;
+    if (!jetzt.exists() || !m_stempel.exists() || m_gekuerzt)
+        return false;
+    // Only touched, copied back or given other line ends: the entries decide.
+    const PlaylistLesung l = playlistDateiLesen(m_datei);
+    if (!l.ok || l.gekuerzt() || l.eintraege.size() != m_anzahl)
+        return false;
+    quint64 summe = SummeAnfang;
+    for (const QString& e : l.eintraege)
+        summe = summeDazu(summe, e);
+    if (summe != m_summe)
+        return false;
+    m_stempel = l.stempel;
+    m_zeilen = l.zeilen;
+    return true;
+}
+
+void PlaylistDateiStand::angehaengt(const QStringList& pfade)
+{
+    for (const QString& p : pfade)
+        hinzufuegen(p);
+    if (m_zeilen >= 0)
+        m_zeilen += pfade.size();
+    m_stempel = klang::fileStamp(m_datei);
+}
+
+QString playlistZuwachsGrund(qsizetype zeilenJetzt, qint64 bytesJetzt, const QStringList& neu)
+{
+    qint64 bytes = std::max<qint64>(0, bytesJetzt);
+    for (const QString& p : neu)
+        bytes += p.toUtf8().size() + 2;
+    if (zeilenJetzt + neu.size() <= PlaylistGrenzen.maxLines && bytes <= PlaylistGrenzen.maxBytes)
+        return {};
+    const QLocale deutsch(QLocale::German);
+    return QStringLiteral("Die Playlist hätte danach mehr als %1 Einträge oder %2 MB. Mehr liest der Player beim "
+                          "Laden nicht ein, die neuesten Einträge wären dann nicht zu sehen.")
+               .arg(deutsch.toString(PlaylistGrenzen.maxLines), deutsch.toString(PlaylistGrenzen.maxBytes / (1024 * 1024)))
+           + QLatin1Char('\n')
+           + QStringLiteral("Die Titel wurden nicht aufgenommen. Legen Sie für sie eine neue Playlist an.");
 }
 
 PlaylistTeile playlistTeile(const QString& pfad)

@@ -26,6 +26,9 @@ struct PlaylistLesung
     QString fehler;         // German: why the file cannot be taken ("" when ok)
     QStringList eintraege;  // the entries (see playlistEintraege)
     QString hinweis;        // German: what the bound left out ("" when read whole)
+    qsizetype zeilen = 0;   // the lines read, empty ones and repeats included
+    klang::FileStamp stempel; // the file as it was when the read began
+    bool gekuerzt() const { return !hinweis.isEmpty(); }
 };
 // Reads a playlist file within PlaylistGrenzen. Refused with a reason: a missing file, a
 // folder, a file that cannot be opened or read, and one that is not text (control bytes).
@@ -33,7 +36,57 @@ PlaylistLesung playlistDateiLesen(const QString& datei);
 
 // Rewrites a playlist file whole (UTF-8, a line each, atomically). "" when written, else the
 // German reason: a file read only in part is never rewritten, and a failed write says why.
-QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade);
+// *fehlerNummer: the system's error of a failed write (EROFS, ENOSPC, ...), 0 when none or unknown.
+QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade, int* fehlerNummer = nullptr);
+// A name for the list in the folder that no file there has yet: the name itself, else with
+// " (2)", " (3)", ... before its extension.
+QString freierPlaylistName(const QString& ordner, const QString& name);
+// Why a list read only in part is not written (German).
+QString playlistGekuerztGrund();
+
+// What the player knows of the open list's file: the entries it held when it was read or last
+// written here, and its stamp then. Another program (a text editor, a second player) may
+// write into the file while the list is open; unveraendert() tells whether it did, so that
+// no write of the view drops what it wrote. A list read only in part is never written from
+// its view, whatever happens to the file since.
+class PlaylistDateiStand
+{
+public:
+    // The file as it was read (or as it was just written here with these entries).
+    void erfassen(const QString& datei, const klang::FileStamp& stempel, const QStringList& eintraege,
+                  qsizetype zeilen, bool gekuerzt);
+    // A list made anew (a new name, a song search): nothing is known of a file, and an
+    // absent one is its state.
+    void neu(const QString& datei);
+    void vergessen() { *this = PlaylistDateiStand(); }
+    // The state is that of this file.
+    bool gilt(const QString& datei) const;
+    bool gekuerzt(const QString& datei) const { return gilt(datei) && m_gekuerzt; }
+    // The file holds what it held: the same stamp, or (only its date or its inode changed,
+    // or its line ends) the same entries. A file that appeared or vanished has changed.
+    bool unveraendert();
+    // Lines of the file as known (for the read bound); -1 when unknown.
+    qsizetype zeilen() const { return m_zeilen; }
+    qint64 groesse() const { return m_stempel.size; }
+    // The lines were appended here to the unchanged file.
+    void angehaengt(const QStringList& pfade);
+
+private:
+    void hinzufuegen(const QString& eintrag);
+
+    QString m_datei;
+    klang::FileStamp m_stempel;
+    bool m_gekuerzt = false;
+    quint64 m_summe = 0;      // over the entries, in order
+    qsizetype m_anzahl = 0;   // entries
+    qsizetype m_zeilen = -1;
+    QString m_letzter;        // the last entry (a repeat of it is no entry)
+};
+
+// Before an add: "" when the list may take the lines, else why not (German). The list is read
+// at most to PlaylistGrenzen; a list past it would be read in part from then on, its newest
+// entries unseen.
+QString playlistZuwachsGrund(qsizetype zeilenJetzt, qint64 bytesJetzt, const QStringList& neu);
 
 // A playlist item's three texts; joined (davor + ordner + name) they give the path back.
 struct PlaylistTeile

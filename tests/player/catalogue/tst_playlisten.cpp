@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,12 +116,14 @@ private:
         QTest::mouseClick(w.filPlaylist->viewport(), Qt::LeftButton, {}, punkt);
         QTest::mouseDClick(w.filPlaylist->viewport(), Qt::LeftButton, {}, punkt);
     }
-    // Removes the playlist's first item, answering "Ja".
-    static void erstesEntfernen(Ausgabebox& w)
+    // Removes the playlist's first item, answering "Ja" (and `danach` to the box that follows).
+    static void erstesEntfernen(Ausgabebox& w, const QString& danach = QString())
     {
         w.lvwPlaylist->clearSelection();
         w.lvwPlaylist->topLevelItem(0)->setSelected(true);
         kit::testhook::queueAnswer(QStringLiteral("Ja"));
+        if (!danach.isEmpty())
+            kit::testhook::queueAnswer(danach);
         w.mnuPlaylistKill_Click();
     }
 
@@ -231,8 +234,10 @@ private slots:
         w->filTrack->clearSelection();
         w->filTrack->item(0)->setSelected(true);
         w->mnuPlaylistAufnehmen_Click();
+        // The track goes at the end of the file as it is: its empty line and the repeat stay.
         const QStringList zeilen = klang::readLines(fremd);
-        QCOMPARE(zeilen.size(), 5);
+        QCOMPARE(zeilen.size(), 7);
+        QCOMPARE(zeilen.first(), QStringLiteral("D:\\Musik\\Alt\\tü.mp3"));
         QCOMPARE(zeilen.last(), m_alpha + QStringLiteral("a.wav"));
         QVERIFY(!QFile::exists(liste(QStringLiteral("Mix.txt"))));
         // The song length of the current track, and of one that cannot be measured.
@@ -345,6 +350,263 @@ private slots:
         if (fall == QLatin1String("bewertet"))
             QCOMPARE(klang::readLines(offen),
                      (QStringList{m_alpha + QStringLiteral("a - 5.wav"), m_alpha + QStringLiteral("b.wav")}));
+    }
+
+    // What another program does to the open list's file: sets its date, appends a line, or
+    // puts a copy of the same bytes in its place.
+    static bool fremdAendern(const QString& datei, const QString& wie)
+    {
+        if (wie == QLatin1String("datum")) {
+            QFile f(datei);
+            return f.open(QIODevice::ReadWrite)
+                   && f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+        if (wie == QLatin1String("kopie")) {
+            const QByteArray bytes = inhalt(datei);
+            return QFile::remove(datei) && schreiben(datei, bytes);
+        }
+        QFile f(datei);
+        return f.open(QIODevice::Append) && f.write("/fremd/eins.wav\n/fremd/zwei.wav\n/fremd/drei.wav\n") > 0;
+    }
+    // Selects the track list's first entry and adds it to the playlist.
+    static void erstenTrackAufnehmen(Ausgabebox& w)
+    {
+        w.filTrack->clearSelection();
+        w.filTrack->item(0)->setSelected(true);
+        w.mnuPlaylistAufnehmen_Click();
+    }
+    // A real click on the playlist's first item, then on the fifth star of the track rating.
+    static void erstesBewerten(Ausgabebox& w)
+    {
+        const QPoint punkt = w.lvwPlaylist->visualItemRect(w.lvwPlaylist->topLevelItem(0)).center();
+        QTest::mouseClick(w.lvwPlaylist->viewport(), Qt::LeftButton, {}, punkt);
+        QTest::mouseClick(w.imgSongNote()->stern(4), Qt::LeftButton);
+    }
+
+    // A list read in part stays as it is, byte for byte, whatever another program did to its
+    // file since: a removal, an add and a rating write nothing, and the rating renames no file.
+    void gekuerzteListeBleibt_data()
+    {
+        QTest::addColumn<QString>("fremd");
+        QTest::newRow("date set") << QStringLiteral("datum");
+        QTest::newRow("line appended") << QStringLiteral("anhaengen");
+        QTest::newRow("copy put in place") << QStringLiteral("kopie");
+    }
+    void gekuerzteListeBleibt()
+    {
+        QFETCH(QString, fremd);
+        auto w = starten();
+        QVERIFY(w);
+        const QString datei = liste(QStringLiteral("Lang.txt"));
+        QVERIFY(schreiben(datei, (m_alpha + QStringLiteral("a.wav\n") + m_alpha + QStringLiteral("b.wav\n")).toUtf8()
+                                     + QByteArray(70000, 'x') + "\n"));
+        doppelklick(*w, QStringLiteral("Lang.txt"));
+        QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 2);
+        QVERIFY(kit::testhook::calls().last().prompt.contains(QStringLiteral("nicht überschrieben")));
+        QVERIFY(fremdAendern(datei, fremd));
+        const QByteArray vorher = inhalt(datei);
+        for (const QString& schritt : {QStringLiteral("entfernen"), QStringLiteral("aufnehmen"), QStringLiteral("bewerten")}) {
+            kit::testhook::clear();
+            if (schritt == QLatin1String("entfernen"))
+                erstesEntfernen(*w);
+            else if (schritt == QLatin1String("aufnehmen"))
+                erstenTrackAufnehmen(*w);
+            else
+                erstesBewerten(*w);
+            QVERIFY2(inhalt(datei) == vorher, qPrintable(schritt));
+            QVERIFY2(!kit::testhook::calls().isEmpty()
+                         && kit::testhook::calls().last().prompt.contains(QStringLiteral("nur zum Teil gelesen")),
+                     qPrintable(schritt));
+        }
+        QVERIFY(QFile::exists(m_alpha + QStringLiteral("b.wav")));
+        QVERIFY(!QFile::exists(m_alpha + QStringLiteral("b - 5.wav")));
+    }
+
+    // Lines another program wrote into the open list are kept: an add goes at the file's end,
+    // and a removal or a rating asks before it would write over them. "Ja" loads the file
+    // again (a rating is made again there), "Nein" overwrites, a closed box writes nothing.
+    // A file only touched is written without a question.
+    void fremdeZeilenBleiben_data()
+    {
+        QTest::addColumn<QString>("fremd");   // what the other program did
+        QTest::addColumn<QString>("schritt"); // what the user does then
+        QTest::addColumn<QString>("antwort"); // to the question about the changed file
+        QTest::addColumn<int>("fragen");      // questions about the changed file
+        QTest::addColumn<QStringList>("datei"); // the file afterwards ("a": Alpha's a.wav, "+": the other's lines)
+        QTest::addColumn<int>("eintraege");   // items of the view afterwards
+        const QStringList fremde{"/fremd/eins.wav", "/fremd/zwei.wav", "/fremd/drei.wav"};
+        QTest::newRow("add") << "anhaengen" << "aufnehmen" << "" << 0 << QStringList{"a", "b", "c", "+", "a"} << 4;
+        QTest::newRow("add, then removal cancelled") << "anhaengen" << "aufnehmen entfernen" << "" << 1
+                                                     << QStringList{"a", "b", "c", "+", "a"} << 3;
+        QTest::newRow("removal, load again") << "anhaengen" << "entfernen" << "Ja" << 1 << QStringList{"a", "b", "c", "+"} << 6;
+        QTest::newRow("removal, cancelled") << "anhaengen" << "entfernen" << "" << 1 << QStringList{"a", "b", "c", "+"} << 2;
+        QTest::newRow("removal, overwrite") << "anhaengen" << "entfernen" << "Nein" << 1 << QStringList{"b", "c"} << 2;
+        QTest::newRow("rating, load again") << "anhaengen" << "bewerten" << "Ja" << 1 << QStringList{"a5", "b", "c", "+"} << 6;
+        QTest::newRow("removal, date only") << "datum" << "entfernen" << "" << 0 << QStringList{"b", "c"} << 2;
+        QTest::newRow("removal, same bytes copied") << "kopie" << "entfernen" << "" << 0 << QStringList{"b", "c"} << 2;
+    }
+    void fremdeZeilenBleiben()
+    {
+        QFETCH(QString, fremd);
+        QFETCH(QString, schritt);
+        QFETCH(QString, antwort);
+        QFETCH(int, fragen);
+        QFETCH(QStringList, datei);
+        QFETCH(int, eintraege);
+        auto w = starten();
+        QVERIFY(w);
+        const QString offen = liste(QStringLiteral("Offen.txt"));
+        QVERIFY(schreiben(offen, (m_alpha + QStringLiteral("a.wav\r\n") + m_alpha + QStringLiteral("b.wav\r\n") + m_alpha
+                                  + QStringLiteral("c.wav\r\n"))
+                                     .toUtf8()));
+        doppelklick(*w, QStringLiteral("Offen.txt"));
+        QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 3);
+        QVERIFY(fremdAendern(offen, fremd));
+        kit::testhook::clear();
+        for (const QString& s : schritt.split(QLatin1Char(' '))) {
+            if (s == QLatin1String("aufnehmen")) {
+                erstenTrackAufnehmen(*w);
+            } else if (s == QLatin1String("entfernen")) {
+                erstesEntfernen(*w, antwort);
+            } else {
+                kit::testhook::queueAnswer(antwort);
+                erstesBewerten(*w);
+            }
+        }
+        int gefragt = 0;
+        for (const auto& c : kit::testhook::calls())
+            gefragt += c.title == QStringLiteral("Playlist geändert") ? 1 : 0;
+        QCOMPARE(gefragt, fragen);
+        QStringList erwartet;
+        for (const QString& d : datei) {
+            if (d == QLatin1String("+"))
+                erwartet << QStringList{"/fremd/eins.wav", "/fremd/zwei.wav", "/fremd/drei.wav"};
+            else if (d == QLatin1String("a5"))
+                erwartet << m_alpha + QStringLiteral("a - 5.wav");
+            else
+                erwartet << m_alpha + d + QStringLiteral(".wav");
+        }
+        QCOMPARE(klang::readLines(offen), erwartet);
+        QCOMPARE(w->lvwPlaylist->topLevelItemCount(), eintraege);
+        QCOMPARE(w->PlaylistGeaendert, antwort.isEmpty() && fragen > 0);
+        // Once the file and the view are in step again, the next removal asks nothing.
+        if (fragen > 0 ? !antwort.isEmpty() : fremd != QLatin1String("anhaengen")) {
+            kit::testhook::clear();
+            erstesEntfernen(*w);
+            QCOMPARE(kit::testhook::calls().size(), 1);
+            QCOMPARE(klang::readLines(offen).size(), w->lvwPlaylist->topLevelItemCount());
+        }
+    }
+
+    // An add that would carry the list past the read bound (lines another program appended
+    // count as well) is refused before anything is written, and names the bound; one that
+    // reaches the bound exactly is written and reads back whole.
+    void zuwachsBisZurGrenze_data()
+    {
+        QTest::addColumn<int>("fremde"); // lines the other program appended to the 3 of the list
+        QTest::addColumn<bool>("geschrieben");
+        QTest::newRow("reaches the bound") << 999996 << true;
+        QTest::newRow("one past the bound") << 999997 << false;
+    }
+    void zuwachsBisZurGrenze()
+    {
+        QFETCH(int, fremde);
+        QFETCH(bool, geschrieben);
+        auto w = starten();
+        QVERIFY(w);
+        const QString offen = liste(QStringLiteral("Gross.txt"));
+        QVERIFY(schreiben(offen, (m_alpha + QStringLiteral("a.wav\n") + m_alpha + QStringLiteral("b.wav\n") + m_alpha
+                                  + QStringLiteral("c.wav\n"))
+                                     .toUtf8()));
+        doppelklick(*w, QStringLiteral("Gross.txt"));
+        QByteArray viele;
+        viele.reserve(fremde * 12);
+        for (int i = 0; i < fremde; ++i)
+            viele += "/f/" + QByteArray::number(i) + "\n";
+        {
+            QFile f(offen);
+            QVERIFY(f.open(QIODevice::Append) && f.write(viele) == viele.size());
+        }
+        const QByteArray vorher = inhalt(offen);
+        kit::testhook::clear();
+        erstenTrackAufnehmen(*w);
+        if (geschrieben) {
+            const PlaylistLesung l = playlistDateiLesen(offen);
+            QVERIFY(l.ok && !l.gekuerzt());
+            QCOMPARE(l.zeilen, qsizetype(1000000));
+            QCOMPARE(l.eintraege.last(), m_alpha + QStringLiteral("a.wav"));
+            QVERIFY(kit::testhook::calls().isEmpty());
+        } else {
+            QVERIFY(inhalt(offen) == vorher);
+            QCOMPARE(kit::testhook::calls().size(), 1);
+            QVERIFY2(kit::testhook::calls().at(0).prompt.contains(QStringLiteral("1.000.000")),
+                     qPrintable(kit::testhook::calls().at(0).prompt));
+            QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 3);
+        }
+    }
+
+    // A list whose own place is write-protected can be kept: a removal or an add offers the
+    // playlist folder under a name free there ("Ja"); the list then lives on there and the
+    // protected file and any list of the same name stay as they are. "Nein" writes nothing.
+    void schreibgeschuetzteListe_data()
+    {
+        QTest::addColumn<QString>("schritt");
+        QTest::addColumn<bool>("besetzt"); // the playlist folder holds a list of that name
+        QTest::addColumn<QString>("antwort");
+        QTest::newRow("removal, name free") << "entfernen" << false << "Ja";
+        QTest::newRow("removal, name taken") << "entfernen" << true << "Ja";
+        QTest::newRow("add, name free") << "aufnehmen" << false << "Ja";
+        QTest::newRow("removal, Nein") << "entfernen" << false << "Nein";
+    }
+    void schreibgeschuetzteListe()
+    {
+        QFETCH(QString, schritt);
+        QFETCH(bool, besetzt);
+        QFETCH(QString, antwort);
+        auto w = starten();
+        QVERIFY(w);
+        const QString offen = m_daten + QStringLiteral("cd/Liste.txt");
+        const QByteArray eigene = (m_alpha + QStringLiteral("b.wav\n") + m_alpha + QStringLiteral("c.wav\n")).toUtf8();
+        QVERIFY(schreiben(offen, eigene));
+        if (besetzt)
+            QVERIFY(schreiben(liste(QStringLiteral("Liste.txt")), "/anderes/x.wav\n"));
+        w->playlistDialog = [offen] { return offen; };
+        w->mnuPlaylistLaden_Click();
+        klang::test::ReadOnlyFolder gesperrt(QFileInfo(offen).path());
+        QVERIFY(gesperrt.effective());
+        kit::testhook::clear();
+        if (schritt == QLatin1String("entfernen")) {
+            erstesEntfernen(*w, antwort);
+        } else {
+            kit::testhook::queueAnswer(antwort);
+            erstenTrackAufnehmen(*w);
+        }
+        const QString angebot = kit::testhook::calls().last().prompt;
+        QVERIFY2(angebot.contains(QStringLiteral("schreibgeschützt")), qPrintable(angebot));
+        const QString neu = besetzt ? QStringLiteral("Liste (2).txt") : QStringLiteral("Liste.txt");
+        QVERIFY2(angebot.contains(QStringLiteral("„") + neu + QStringLiteral("“")), qPrintable(angebot));
+        gesperrt.release();
+        QCOMPARE(inhalt(offen), eigene);
+        if (besetzt)
+            QCOMPARE(inhalt(liste(QStringLiteral("Liste.txt"))), QByteArray("/anderes/x.wav\n"));
+        const QStringList erwartet = schritt == QLatin1String("entfernen")
+                                         ? QStringList{m_alpha + QStringLiteral("c.wav")}
+                                         : QStringList{m_alpha + QStringLiteral("b.wav"), m_alpha + QStringLiteral("c.wav"),
+                                                       m_alpha + QStringLiteral("a.wav")};
+        if (antwort != QLatin1String("Ja")) {
+            QVERIFY(!QFile::exists(liste(neu)));
+            QVERIFY(w->PlaylistGeaendert);
+            return;
+        }
+        QCOMPARE(klang::readLines(liste(neu)), erwartet);
+        QCOMPARE(w->PlaylistName, neu);
+        QVERIFY(!w->PlaylistGeaendert);
+        QVERIFY(w->filPlaylist->findItems(neu, Qt::MatchExactly).size() == 1);
+        // It lives on in the playlist folder: the next change goes there without a question.
+        kit::testhook::clear();
+        erstesEntfernen(*w);
+        QCOMPARE(kit::testhook::calls().size(), 1);
+        QCOMPARE(klang::readLines(liste(neu)), erwartet.mid(1));
     }
 
     // A file that cannot be taken as a playlist is refused with its reason, and the open list
