@@ -7,12 +7,14 @@
 // Every signal arrives on the thread that owns the engine (the GUI thread). Commands never
 // wait for the medium: open() returns at once and the outcome follows as signals.
 
+#include <QFileInfo>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -53,6 +55,19 @@ public:
     // state is Stopped and errorText() says why. A medium that turns out unplayable later
     // ends with endOfFile(EndReason::Error).
     virtual bool open(const QString& pathOrUrl, bool startPaused = false) = 0;
+    // Whether open() would refuse the medium at once (an empty name, a local file that is not
+    // there or no plain file), asked without opening it: a player passes over such entries
+    // without the work of a start.
+    virtual bool refuses(const QString& pathOrUrl) const
+    {
+        const QString target = pathOrUrl.trimmed();
+        if (target.isEmpty())
+            return true;
+        if (!target.contains(QLatin1String("://")))
+            return !QFileInfo(target).isFile();
+        const QUrl url(target);
+        return url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile();
+    }
     // Continues a paused medium; plays a stopped or ended one again from its start.
     virtual void play() = 0;
     virtual void pause() = 0;

@@ -18,6 +18,10 @@ public:
     explicit FakeMediaEngine(QObject* parent = nullptr);
 
     bool open(const QString& pathOrUrl, bool startPaused = false) override;
+    bool refuses(const QString& pathOrUrl) const override
+    {
+        return pathOrUrl.isEmpty() || m_refused.contains(pathOrUrl);
+    }
     void play() override;
     void pause() override;
     void stop() override;

@@ -23,6 +23,7 @@ namespace {
 constexpr int kTimer1IntervalMs = 1000;
 constexpr int kShortWaitMs = 500;
 constexpr int kPauseStepMs = 1000;
+constexpr qint64 kSkipBudgetMs = 250;
 constexpr quint32 kHintBackColor = 0xC0E0FF;
 constexpr int kPictureHeightWithPlayer = 3195;
 constexpr int kPictureHeightAlone = 4150;
@@ -332,6 +333,10 @@ void PlayerController::selectPlaylistItem(int item)
 {
     if (!m_playlist || item < 1 || item > m_playlist->count())
         return;
+    if (m_stillWaehlen) {
+        m_aufgeschobeneAuswahl = item;
+        return;
+    }
     m_playlist->setSelected(item - 1, true);
     m_playlist->scrollTo(item - 1);
 }
@@ -470,14 +475,42 @@ void PlayerController::Timer1_Timer()
                                                              aktuellerPfad(), m_trackList ? m_trackList->count() : 1,
                                                              m_catalogue ? m_draw.allowedCount(m_catalogue) : 1)
                              : m_passGuard.trackEnded(played, passLength());
-    if (givesUp) {
+    const auto aufgeben = [this] {
         imgStop_Click();
         showHint(QStringLiteral("In einem ganzen Durchlauf ließ sich kein Titel abspielen.") + QLatin1Char('\n')
                      + QStringLiteral("Die Dateien fehlen oder sind beschädigt; die Wiedergabe wurde beendet."),
                  QStringLiteral("Bedienungshinweis"));
+    };
+    if (givesUp) {
+        aufgeben();
         return;
     }
-    const Choice choice = m_playlistModus ? chooseNextInPlaylist() : chooseNextInTrackList();
+    // Entries the engine would refuse (missing files, a drive not plugged in) are passed over
+    // here in one go, each counted as a track that did not play: no start, no record shown,
+    // no selection for any of them. Shuffle over the catalogue moves records and is left out.
+    m_stillWaehlen = true;
+    m_aufgeschobeneAuswahl = 0;
+    m_songTextAufgeschoben = false;
+    Choice choice = m_playlistModus ? chooseNextInPlaylist() : chooseNextInTrackList();
+    if (!shuffleCatalogue) {
+        const int durchlauf = passLength();
+        // A window's worth of work at most: a run longer than that goes on after the next
+        // start (which fails at once), so that the window keeps answering.
+        const qint64 bis = m_clock->nowMs() + kSkipBudgetMs;
+        while (choice == Choice::Start && m_clock->nowMs() < bis && chosenIsRefused()) {
+            if (m_passGuard.trackEnded(false, durchlauf)) {
+                m_stillWaehlen = false;
+                aufgeben();
+                return;
+            }
+            choice = m_playlistModus ? chooseNextInPlaylist() : chooseNextInTrackList();
+        }
+    }
+    m_stillWaehlen = false;
+    if (m_aufgeschobeneAuswahl > 0)
+        selectPlaylistItem(m_aufgeschobeneAuswahl);
+    if (m_songTextAufgeschoben && choice == Choice::Start)
+        m_ui->textSongAktualisieren();
     Q_EMIT aktuellerTrackChanged(m_aktuellerTrack);
     switch (choice) {
     case Choice::Halt:
@@ -510,7 +543,7 @@ PlayerController::Choice PlayerController::chooseNextInTrackList()
     if (isChecked(ModeBox::Shuffle)) {
         const Choice choice = chooseShuffle();
         if (choice == Choice::Start)
-            m_ui->textSongAktualisieren();
+            songTextFolgen();
         return choice;
     }
     if (isChecked(ModeBox::TracksZufaellig)) {
@@ -532,8 +565,39 @@ PlayerController::Choice PlayerController::chooseNextInTrackList()
             return Choice::Stop;
         m_aktuellerTrack = 0;
     }
-    m_ui->textSongAktualisieren();
+    songTextFolgen();
     return Choice::Start;
+}
+
+void PlayerController::songTextFolgen()
+{
+    if (m_stillWaehlen)
+        m_songTextAufgeschoben = true;
+    else
+        m_ui->textSongAktualisieren();
+}
+
+MediaEngine* PlayerController::engineFor(const QString& name) const
+{
+    if (!m_winPlayer || isMov(name))
+        return m_engines.device;
+    return isVideoOrPicture(name) ? m_engines.video : m_engines.player;
+}
+
+bool PlayerController::chosenIsRefused() const
+{
+    ITrackSource* src = source();
+    // In the track list's marked mode the start looks for the next marked entry itself.
+    if (!src || (!m_playlistModus && isChecked(ModeBox::MarkTracks)))
+        return false;
+    const int index = m_playlistModus ? m_aktuellerTrack - 1 : m_aktuellerTrack;
+    if (index < 0 || index >= src->count())
+        return false;
+    const QString name = src->name(index);
+    if (name.startsWith(QLatin1Char('\'')))
+        return false; // handed to its own program
+    MediaEngine* engine = engineFor(name);
+    return engine && engine->refuses(src->path(index));
 }
 
 PlayerController::Choice PlayerController::chooseNextInPlaylist()

@@ -248,6 +248,13 @@ private:
 
     void ensureMarks();
     void selectPlaylistItem(int item);
+    // The song text follows the chosen track of the track list.
+    void songTextFolgen();
+    // The engine a file of this name plays on.
+    klang::media::MediaEngine* engineFor(const QString& name) const;
+    // The chosen track would be refused by its engine at once (missing, no plain file): it is
+    // passed over without being started.
+    bool chosenIsRefused() const;
 
     // Handlers of the mode boxes.
     void chkAlleTracks_Click();
@@ -308,6 +315,12 @@ private:
     bool m_endedWithError = false;
     qint64 m_trackEnde = -1;
     qint64 m_pausedAt = -1;
+
+    // While the watch passes over refused entries, the views follow only the track finally
+    // chosen: the selection and the song text wait for it.
+    bool m_stillWaehlen = false;
+    int m_aufgeschobeneAuswahl = 0;
+    bool m_songTextAufgeschoben = false;
 
     // Pause between tracks.
     After m_after = After::Start;

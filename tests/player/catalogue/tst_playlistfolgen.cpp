@@ -234,6 +234,42 @@ private slots:
         QCOMPARE(w->spieler().statusText(), QStringLiteral("no play"));
     }
 
+    // 1,000 missing entries between two tracks are passed over in one go: the playlist's
+    // current item moves from the first track to the second, not through every missing one,
+    // and nothing else starts in between.
+    void tausendFehlende()
+    {
+        katalogAnlegen(0);
+        setOption(QStringLiteral("PauseZwischenTracks"), QStringLiteral("0"));
+        const QString ordner = m_env->path(QStringLiteral("Luecken")) + QLatin1Char('/');
+        QDir().mkpath(ordner);
+        QStringList zeilen{klang::test::shortWav(ordner.chopped(1), QStringLiteral("Ton 0.wav"), 0.3)};
+        for (int i = 0; i < 1000; ++i)
+            zeilen << ordner + QStringLiteral("fehlt %1.wav").arg(i);
+        zeilen << klang::test::shortWav(ordner.chopped(1), QStringLiteral("Ton 1.wav"), 0.3);
+        const QString liste = klang::programmPfad() + QStringLiteral("Playlist/Tausend.txt");
+        QVERIFY(klang::writeLines(liste, zeilen));
+        auto w = starten();
+        w->playlistDialog = [liste] { return liste; };
+        w->mnuPlaylistLaden_Click();
+        QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 1002);
+        w->chkAlleTracks->setChecked(true);
+        QStringList gestartet;
+        connect(&w->spieler(), &PlayerController::statusChanged, w.get(), [&](const QString& text) {
+            if (text.startsWith(QLatin1String("playing:  ")))
+                gestartet << text.mid(10);
+        });
+        int wechsel = 0;
+        QTest::mouseClick(w->imgStart, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(gestartet.size(), 1, 5000);
+        connect(w->lvwPlaylist, &QTreeWidget::currentItemChanged, w.get(), [&] { ++wechsel; });
+        QTRY_VERIFY_WITH_TIMEOUT(gestartet.size() >= 2, 30000);
+        QCOMPARE(gestartet, (QStringList{zeilen.first(), zeilen.last()}));
+        QVERIFY2(wechsel <= 1, qPrintable(QString::number(wechsel)));
+        QCOMPARE(w->lvwPlaylist->currentItem(), w->lvwPlaylist->topLevelItem(1001));
+        QTest::mouseClick(w->imgStop, Qt::LeftButton);
+    }
+
     // A double click on a playlist item plays that item and shows its record, also while
     // another item plays.
     void doppelklick()

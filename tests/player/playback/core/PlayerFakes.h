@@ -128,7 +128,9 @@ public:
         if (m_playlist && on)
             clearSelection();
         m_entries[i].selected = on;
+        selections += on ? 1 : 0;
     }
+    int selections = 0; // entries selected, one by one
     void clearSelection() override
     {
         for (Entry& e : m_entries)
@@ -264,6 +266,7 @@ public:
     void showVideoWindow(bool v) override { videoWindowVisible = v; }
     void aktuelleCDanzeigen() override
     {
+        ++recordsShown;
         if (onShowRecord)
             onShowRecord();
     }
@@ -292,6 +295,7 @@ public:
     QStringList associated;
     bool pauseSymbol = false;
     bool videoWindowVisible = false;
+    int recordsShown = 0;
     std::function<void()> onShowRecord;
 };
 

@@ -1015,7 +1015,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("broken");       // fail after opening (else refused as missing)
         QTest::addColumn<bool>("repeatOnly");   // Repeat without All (one track over again)
         QTest::addColumn<int>("opens");         // opens before it gives up (0: never gives up)
-        QTest::newRow("playlist, every file missing") << true << QStringList{"/p/1", "/p/2", "/p/3"} << false << false << 3;
+        // Missing files after the first are passed over without being opened.
+        QTest::newRow("playlist, every file missing") << true << QStringList{"/p/1", "/p/2", "/p/3"} << false << false << 1;
         QTest::newRow("playlist, every file broken") << true << QStringList{"/p/1", "/p/2", "/p/3"} << true << false << 3;
         QTest::newRow("track list, every file broken") << false << QStringList{"/musik/1", "/musik/2", "/musik/3"} << true << false << 3;
         QTest::newRow("repeat one missing track") << false << QStringList{"/musik/1"} << false << true << 1;
@@ -1062,6 +1063,72 @@ private Q_SLOTS:
             QVERIFY(!r.ctl->isWatching());
             QVERIFY(!r.ctl->isPausing());
         }
+    }
+
+    // A run of 1,000 refused entries (missing files, a drive not plugged in) between two
+    // tracks is passed over in one go: none of them is opened, selected or has its record
+    // shown, in every mode that moves on by itself; a run as long as the pass still gives up.
+    void refusedRunPassedOver_data()
+    {
+        QTest::addColumn<bool>("playlist");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("secondPlayable");
+        QTest::newRow("playlist, all tracks") << true << "alle" << true;
+        QTest::newRow("playlist, marked items") << true << "markiert" << true;
+        QTest::newRow("playlist, random tracks") << true << "zufall" << true;
+        QTest::newRow("playlist, shuffle") << true << "shuffle" << true;
+        QTest::newRow("track list, all tracks") << false << "alle" << true;
+        QTest::newRow("playlist, repeat, nothing else plays") << true << "wiederholen" << false;
+    }
+    void refusedRunPassedOver()
+    {
+        QFETCH(bool, playlist);
+        QFETCH(QString, mode);
+        QFETCH(bool, secondPlayable);
+        Rig r;
+        const QString ordner = playlist ? QStringLiteral("/p/") : QStringLiteral("/musik/");
+        QStringList namen{QStringLiteral("erster.wav")};
+        for (int i = 0; i < 1000; ++i)
+            namen << QStringLiteral("fehlt%1.wav").arg(i, 4, 10, QLatin1Char('0'));
+        namen << QStringLiteral("zweiter.wav");
+        QStringList pfade;
+        for (const QString& n : namen)
+            pfade << ordner + n;
+        for (qsizetype i = 1; i < pfade.size() - (secondPlayable ? 1 : 0); ++i)
+            r.device.refuse(pfade.at(i));
+        r.folder(namen);
+        r.playlist.setItems(pfade);
+        // Marked items play without "all tracks" (the two exclude each other).
+        r.ctl->setChecked(ModeBox::AlleTracks, mode != QLatin1String("shuffle") && mode != QLatin1String("markiert"));
+        r.ctl->setChecked(ModeBox::MarkTracks, mode == QLatin1String("markiert"));
+        r.ctl->setChecked(ModeBox::TracksZufaellig, mode == QLatin1String("zufall"));
+        r.ctl->setChecked(ModeBox::Shuffle, mode == QLatin1String("shuffle"));
+        r.ctl->setChecked(ModeBox::Repeat, mode == QLatin1String("wiederholen"));
+        QVERIFY(r.ctl->isChecked(ModeBox::MarkTracks) || r.ctl->isChecked(ModeBox::AlleTracks)
+                || r.ctl->isChecked(ModeBox::Shuffle));
+        QCOMPARE(r.ctl->isChecked(ModeBox::MarkTracks), mode == QLatin1String("markiert"));
+        r.ctl->setPlaylistModus(playlist);
+        r.ctl->setAktuellerTrack(playlist ? 1 : 0);
+        r.ctl->imgStart_Click();
+        QCOMPARE(r.ui.played(), QStringList{pfade.first()});
+        FakeTrackSource& quelle = playlist ? r.playlist : r.tracks;
+        const int auswahlVorher = quelle.selections;
+        const int gezeigtVorher = r.ui.recordsShown;
+        r.device.clearCommands();
+        r.finishCurrent();
+        const QStringList geoeffnet = r.device.commands().filter(QRegularExpression(QStringLiteral("^open ")));
+        if (secondPlayable) {
+            QCOMPARE(r.ui.played(), (QStringList{pfade.first(), pfade.last()}));
+            QCOMPARE(geoeffnet, QStringList{QStringLiteral("open ") + pfade.last()});
+            QVERIFY2(quelle.selections - auswahlVorher <= 2, qPrintable(QString::number(quelle.selections - auswahlVorher)));
+            QCOMPARE(r.ui.recordsShown - gezeigtVorher, playlist ? 1 : 0);
+            QVERIFY(r.ui.messages.isEmpty());
+        } else {
+            // Repeat goes round to the first track again once the run is passed over.
+            QCOMPARE(r.ui.played(), (QStringList{pfade.first(), pfade.first()}));
+            QCOMPARE(geoeffnet.size(), 1);
+        }
+        r.ctl->imgStop_Click();
     }
 
     // Shuffle over the catalogue gives up only when every allowed record failed with each of
