@@ -21,6 +21,15 @@ namespace kit {
 QString MsgAntwort;
 
 namespace {
+bool g_inputBestaetigt = false;
+}
+
+bool InputFennBestaetigt()
+{
+    return g_inputBestaetigt;
+}
+
+namespace {
 
 QPoint g_festePosition(INT_MIN, INT_MIN);
 
@@ -115,7 +124,9 @@ QString InputFenn(QWidget* parent, const QString& prompt, const QString& title,
         call.defaultText = defaultText;
         call.backColor = backColor == DefaultColor ? DialogBackColor : backColor;
         call.foreColor = foreColor == DefaultColor ? DialogForeColor : foreColor;
-        return ohneRandLeerzeichen(testhook::beantworten(call));
+        const QString antwort = testhook::beantworten(call);
+        g_inputBestaetigt = !antwort.isEmpty();
+        return ohneRandLeerzeichen(antwort);
     }
 
     QPointer<frmInputFenn> box = new frmInputFenn(parent);
@@ -123,6 +134,7 @@ QString InputFenn(QWidget* parent, const QString& prompt, const QString& title,
                  farbeOderStandard(foreColor, DialogForeColor));
     platzieren(box, parent, false);
     box->exec();
+    g_inputBestaetigt = box && box->result() == QDialog::Accepted;
     const QString ergebnis = box ? box->antwort() : QString();
     delete box.data();
     return ergebnis;

@@ -39,6 +39,10 @@ QString InputFenn(QWidget* parent, const QString& prompt, const QString& title,
                   const QString& defaultText = QString(),
                   qint64 backColor = DefaultColor, qint64 foreColor = DefaultColor);
 
+// Whether the last input box was left with OK (an answer of blanks only comes back empty,
+// as Exit's does).
+bool InputFennBestaetigt();
+
 // A program that places its boxes at a fixed point of the screen instead of over a window
 // sets it here (in twips from the top-left corner of the primary screen); an invalid point
 // (the default) means "center over the parent".

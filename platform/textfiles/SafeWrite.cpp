@@ -64,6 +64,8 @@ QString germanWriteReason(int errorNumber, QFileDevice::FileError error)
         return QStringLiteral("Der Ordner der Datei existiert nicht.");
     case EIO:
         return QStringLiteral("Beim Schreiben trat ein Ein-/Ausgabefehler auf.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Dateiname ist zu lang für den Datenträger.");
     default:
         break;
     }

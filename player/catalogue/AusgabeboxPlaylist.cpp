@@ -304,8 +304,15 @@ void Ausgabebox::mnuPlaylistNeu_Click()
     for (;;) {
         const QString antwort = kit::InputFenn(this, QStringLiteral("Namen der Playlist eingeben."),
                                                QStringLiteral("Neue Playlist"), QString());
-        if (antwort.isEmpty())
-            return;
+        if (antwort.isEmpty()) {
+            if (!kit::InputFennBestaetigt())
+                return; // Exit: no new playlist
+            kit::MsgFenn(this,
+                         QStringLiteral("Ein Name nur aus Leerzeichen kann nicht als Dateiname einer Playlist dienen. "
+                                        "Bitte einen Namen eingeben."),
+                         3, 0, QStringLiteral("Hinweis"), 1, 0xC0E0FF, MeldungText);
+            continue;
+        }
         QString fehler;
         name = playlistDateiname(antwort, &fehler);
         if (name.isEmpty()) {

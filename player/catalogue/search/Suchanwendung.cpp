@@ -175,27 +175,36 @@ QString playlistDateiname(const QString& antwort, QString* fehler)
         fehler->clear();
     if (antwort.isEmpty())
         return QString();
-    bool gueltig = antwort != QLatin1String(".") && antwort != QLatin1String("..")
-                   && !antwort.contains(QLatin1Char('/')) && !antwort.contains(QLatin1Char('\\'));
+    const auto abgelehnt = [&](const QString& grund) {
+        if (fehler)
+            *fehler = QStringLiteral("Dieser Name kann nicht als Dateiname einer Playlist dienen:") + QLatin1Char('\n')
+                      + antwort + QLatin1Char('\n') + grund;
+        return QString();
+    };
+    if (antwort.trimmed().isEmpty())
+        return abgelehnt(QStringLiteral("Er besteht nur aus Leerzeichen."));
     for (const QChar c : antwort) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            gueltig = false;
+            return abgelehnt(QStringLiteral("Er enthält ein Steuerzeichen (etwa einen Tabulator), das in "
+                                            "Dateinamen nicht vorkommen darf."));
     }
+    if (antwort == QLatin1String(".") || antwort == QLatin1String("..") || antwort.contains(QLatin1Char('/'))
+        || antwort.contains(QLatin1Char('\\')))
+        return abgelehnt(QStringLiteral("Bitte ohne \"/\" und \"\\\" und nicht \".\" oder \"..\"."));
+    if (antwort.startsWith(QLatin1Char('.')))
+        return abgelehnt(QStringLiteral("Ein Name, der mit einem Punkt beginnt, gäbe eine versteckte Datei, die die "
+                                        "Liste der Playlists nicht zeigt."));
     QString name = antwort;
     if (!name.endsWith(QStringLiteral(".txt")))
         name += QStringLiteral(".txt");
-    if (gueltig && name.toUtf8().size() > 255) {
+    if (name.toUtf8().size() > PlaylistNameMaxBytes) {
         if (fehler)
             *fehler = QStringLiteral("Dieser Name ist zu lang für einen Dateinamen:") + QLatin1Char('\n') + antwort
                       + QLatin1Char('\n')
-                      + QStringLiteral("Ein Dateiname hat höchstens 255 Bytes (mit „.txt“; ein Umlaut zählt zwei).");
-        return QString();
-    }
-    if (!gueltig) {
-        if (fehler)
-            *fehler = QStringLiteral("Dieser Name kann nicht als Dateiname einer Playlist dienen:") + QLatin1Char('\n')
-                      + antwort + QLatin1Char('\n')
-                      + QStringLiteral("Bitte ohne \"/\" und \"\\\" und nicht \".\" oder \"..\".");
+                      + QStringLiteral("Ein Playlist-Name hat höchstens %1 Bytes (mit „.txt“; ein Umlaut zählt zwei): "
+                                       "beim Speichern entsteht kurz eine Datei mit einem um 7 Bytes längeren Namen, "
+                                       "und mehr als 255 Bytes fasst kein Dateiname.")
+                            .arg(PlaylistNameMaxBytes);
         return QString();
     }
     return name;

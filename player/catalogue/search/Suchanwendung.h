@@ -71,9 +71,15 @@ private:
     Suchauftrag m_auftrag;
 };
 
+// The longest playlist file name (with ".txt") in bytes: a save writes a temporary file first
+// whose name is 7 bytes longer, and a file name holds at most 255 bytes.
+inline constexpr int PlaylistNameMaxBytes = 255 - 7;
+
 // The file name of a playlist from the name the user typed: ".txt" appended unless the name
-// ends in ".txt" (exactly). Empty, with a message in *fehler, for an empty name, a name with
-// a folder separator, "." or "..", or control characters.
+// ends in ".txt" (exactly). Empty for an empty name; empty with the reason in *fehler for a
+// name of blanks only, with control characters, with a folder separator, "." or "..", one
+// starting with "." (a hidden file the list of playlists would not show), and one longer
+// than PlaylistNameMaxBytes.
 QString playlistDateiname(const QString& antwort, QString* fehler = nullptr);
 
 // The question before an existing playlist is overwritten (MsgFenn style 22, "Nein" default).

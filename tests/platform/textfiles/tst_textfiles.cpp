@@ -171,6 +171,31 @@ private slots:
         QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{".fuellung", "liste.txt"}));
     }
 
+    // An atomic save over a file puts the new content first under a temporary name 7 bytes
+    // longer: a name of up to 248 bytes is saved again and again; over a longer one only the
+    // first save (no file yet) works, and every later one fails, says that the name is too
+    // long and leaves the file as it was.
+    void nameLengthOfASave_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("248 bytes") << 248;
+        QTest::newRow("249 bytes") << 249;
+        QTest::newRow("255 bytes") << 255;
+    }
+    void nameLengthOfASave()
+    {
+        QFETCH(int, bytes);
+        QTemporaryDir ordner;
+        const QString path = ordner.filePath(QString(bytes - 4, QLatin1Char('n')) + QStringLiteral(".txt"));
+        QVERIFY(writeFileAtomically(path, "alt\n").ok);
+        const WriteResult result = writeFileAtomically(path, "neu\n");
+        QCOMPARE(result.ok, bytes <= 248);
+        QCOMPARE(readAll(path), bytes <= 248 ? QByteArray("neu\n") : QByteArray("alt\n"));
+        if (!result.ok)
+            QCOMPARE(result.reason, QStringLiteral("Der Dateiname ist zu lang für den Datenträger."));
+        QCOMPARE(QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
     // Writing onto a folder or an empty name fails without harm.
     void writeToFolderFails()
     {

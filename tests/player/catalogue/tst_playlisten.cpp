@@ -545,6 +545,48 @@ private slots:
         }
     }
 
+    // A new list's name: one as long as a save can write is written again and again; a
+    // longer one, a tab, blanks only and a leading "." (a hidden file the tab never lists)
+    // are refused, each with its own reason, and the name is asked for again.
+    void neueListeNamen_data()
+    {
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("grund"); // part of the refusal; "" when the name is taken
+        QTest::newRow("248 bytes with .txt") << QString(244, QLatin1Char('a')) << QString();
+        QTest::newRow("249 bytes with .txt") << QString(245, QLatin1Char('a')) << QStringLiteral("höchstens 248 Bytes");
+        QTest::newRow("a tab") << QStringLiteral("a\tb") << QStringLiteral("Steuerzeichen");
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("Leerzeichen");
+        QTest::newRow("leading dot") << QStringLiteral(".versteckt") << QStringLiteral("Punkt");
+    }
+    void neueListeNamen()
+    {
+        QFETCH(QString, antwort);
+        QFETCH(QString, grund);
+        auto w = starten();
+        QVERIFY(w);
+        kit::testhook::clear();
+        kit::testhook::queueAnswer(antwort);
+        kit::testhook::queueAnswer(QString()); // Exit when the name is asked for again
+        w->mnuPlaylistNeu_Click();
+        if (!grund.isEmpty()) {
+            QCOMPARE(kit::testhook::calls().size(), 3);
+            QVERIFY2(kit::testhook::calls().at(1).prompt.contains(grund), qPrintable(kit::testhook::calls().at(1).prompt));
+            QCOMPARE(kit::testhook::calls().at(2).kind, QStringLiteral("InputFenn"));
+            QVERIFY(w->PlaylistName.isEmpty());
+            QCOMPARE(QDir(klang::programmPfad() + QStringLiteral("Playlist")).entryList(QDir::Files | QDir::Hidden).size(), 0);
+            return;
+        }
+        QCOMPARE(w->PlaylistName, antwort + QStringLiteral(".txt"));
+        kit::testhook::clear();
+        for (int mal = 0; mal < 2; ++mal) {
+            erstenTrackAufnehmen(*w);
+            erstesEntfernen(*w);
+        }
+        erstenTrackAufnehmen(*w);
+        QCOMPARE(kit::testhook::calls().size(), 2); // the two questions before the removals
+        QCOMPARE(klang::readLines(liste(w->PlaylistName)), QStringList{m_alpha + QStringLiteral("a.wav")});
+    }
+
     // A list whose own place is write-protected can be kept: a removal or an add offers the
     // playlist folder under a name free there ("Ja"); the list then lives on there and the
     // protected file and any list of the same name stay as they are. "Nein" writes nothing.

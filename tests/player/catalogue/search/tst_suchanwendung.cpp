@@ -543,27 +543,43 @@ private slots:
         QVERIFY(!ausgeschlossenDurch(QStringLiteral("queen"), {QStringLiteral("Queen")}));
     }
 
-    // The name of the kept playlist: ".txt" added unless present exactly; no paths.
+    // The name of the kept playlist: ".txt" added unless present exactly; no paths, no
+    // control characters, no hidden file, and no name longer than a save can write; each
+    // refusal says its own reason.
     void playlistName_data()
     {
         QTest::addColumn<QString>("antwort");
         QTest::addColumn<QString>("datei");
-        QTest::newRow("ohne Endung") << QStringLiteral("Favoriten") << QStringLiteral("Favoriten.txt");
-        QTest::newRow("mit Endung") << QStringLiteral("Favoriten.txt") << QStringLiteral("Favoriten.txt");
-        QTest::newRow("grosse Endung") << QStringLiteral("Favoriten.TXT") << QStringLiteral("Favoriten.TXT.txt");
-        QTest::newRow("leer") << QString() << QString();
-        QTest::newRow("Schraegstrich") << QStringLiteral("../../etc/passwd") << QString();
-        QTest::newRow("Backslash") << QStringLiteral("a\\b") << QString();
-        QTest::newRow("Punkte") << QStringLiteral("..") << QString();
-        QTest::newRow("Steuerzeichen") << QStringLiteral("a\nb") << QString();
+        QTest::addColumn<QString>("grund"); // part of the reason; "" when none is given
+        const QString zuLang = QStringLiteral("höchstens 248 Bytes");
+        QTest::newRow("ohne Endung") << QStringLiteral("Favoriten") << QStringLiteral("Favoriten.txt") << QString();
+        QTest::newRow("mit Endung") << QStringLiteral("Favoriten.txt") << QStringLiteral("Favoriten.txt") << QString();
+        QTest::newRow("grosse Endung") << QStringLiteral("Favoriten.TXT") << QStringLiteral("Favoriten.TXT.txt") << QString();
+        QTest::newRow("leer") << QString() << QString() << QString();
+        QTest::newRow("Schraegstrich") << QStringLiteral("../../etc/passwd") << QString() << QStringLiteral("ohne \"/\"");
+        QTest::newRow("Backslash") << QStringLiteral("a\\b") << QString() << QStringLiteral("ohne \"/\"");
+        QTest::newRow("Punkte") << QStringLiteral("..") << QString() << QStringLiteral("ohne \"/\"");
+        QTest::newRow("Steuerzeichen") << QStringLiteral("a\nb") << QString() << QStringLiteral("Steuerzeichen");
+        QTest::newRow("Tabulator") << QStringLiteral("a\tb") << QString() << QStringLiteral("Steuerzeichen");
+        QTest::newRow("nur Leerzeichen") << QStringLiteral("   ") << QString() << QStringLiteral("Leerzeichen");
+        QTest::newRow("Punkt vorn") << QStringLiteral(".versteckt") << QString() << QStringLiteral("Punkt");
+        QTest::newRow("248 Bytes") << QString(244, QLatin1Char('a')) << QString(244, QLatin1Char('a')) + QStringLiteral(".txt")
+                                   << QString();
+        QTest::newRow("249 Bytes") << QString(245, QLatin1Char('a')) << QString() << zuLang;
+        QTest::newRow("255 Bytes mit Endung") << QString(251, QLatin1Char('a')) + QStringLiteral(".txt") << QString() << zuLang;
+        QTest::newRow("Umlaute, 248 Bytes") << QString(122, QChar(0xe4)) << QString(122, QChar(0xe4)) + QStringLiteral(".txt")
+                                            << QString();
+        QTest::newRow("Umlaute, 250 Bytes") << QString(123, QChar(0xe4)) << QString() << zuLang;
     }
     void playlistName()
     {
         QFETCH(QString, antwort);
         QFETCH(QString, datei);
+        QFETCH(QString, grund);
         QString fehler;
         QCOMPARE(playlistDateiname(antwort, &fehler), datei);
-        QCOMPARE(fehler.isEmpty(), !datei.isEmpty() || antwort.isEmpty());
+        QCOMPARE(fehler.isEmpty(), grund.isEmpty());
+        QVERIFY2(fehler.contains(grund), qPrintable(fehler));
     }
 };
 
