@@ -134,8 +134,11 @@ Ausgabebox::PlaylistSchreiben Ausgabebox::playlistGanzSchreiben(const QString& d
         vb::HourglassGuard sanduhr;
         fehler = playlistDateiSchreiben(datei, zeilen, &nummer);
     }
-    const QString meldung = QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + datei
-                            + QStringLiteral("\n\n") + fehler;
+    const auto nichtGespeichert = [](const QString& pfad, const QString& grund) {
+        return QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + pfad
+               + QStringLiteral("\n\n") + grund;
+    };
+    const QString meldung = nichtGespeichert(datei, fehler);
     const bool schreibgeschuetzt = nummer == EROFS || nummer == EACCES || nummer == EPERM;
     if (!fehler.isEmpty() && schreibgeschuetzt && QFileInfo(datei).absolutePath() != QFileInfo(playlistOrdner()).absolutePath()) {
         // The list's own place takes nothing (a CD, a write-protected stick, a folder of
@@ -151,9 +154,7 @@ Ausgabebox::PlaylistSchreiben Ausgabebox::playlistGanzSchreiben(const QString& d
         const QString ziel = playlistOrdner() + frei;
         const QString zweiterFehler = playlistDateiSchreiben(ziel, zeilen);
         if (!zweiterFehler.isEmpty()) {
-            kit::MsgFenn(this, QStringLiteral("Die Playlist konnte nicht gespeichert werden:") + QLatin1Char('\n') + ziel
-                                   + QStringLiteral("\n\n") + zweiterFehler,
-                         4, 0, titel, 1, FehlerHintergrund, MeldungText);
+            kit::MsgFenn(this, nichtGespeichert(ziel, zweiterFehler), 4, 0, titel, 1, FehlerHintergrund, MeldungText);
             return PlaylistSchreiben::Fehlgeschlagen;
         }
         PlaylistName = frei;
