@@ -540,6 +540,12 @@ int main(int argc, char** argv)
             records = args[i].toInt();
     }
     out << "Klangtruhe player benchmark\n";
+    if (args.contains(QLatin1String("--gaps"))) {
+        out << QStringLiteral("\nEnd of a track to the next playable one, refused entries between (MpvEngine, pause 0)\n");
+        benchTransitions(transitions, env.path(QStringLiteral("musik-luecken")), 4);
+        benchTransitions(transitions, env.path(QStringLiteral("musik-luecken-1000")), 1000);
+        return 0;
+    }
     if (args.contains(QLatin1String("--playlists"))) {
         out << "\nPlaylists\n";
         benchPlaylists(env.path(QStringLiteral("playlists")));
@@ -551,5 +557,6 @@ int main(int argc, char** argv)
     benchMainWindow(benchShuffle(records, env.path(QStringLiteral("katalog"))));
     benchTransitions(transitions, env.path(QStringLiteral("musik")));
     benchTransitions(transitions, env.path(QStringLiteral("musik-luecken")), 4);
+    benchTransitions(transitions, env.path(QStringLiteral("musik-luecken-1000")), 1000);
     return 0;
 }
