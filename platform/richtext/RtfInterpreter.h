@@ -8,10 +8,12 @@
 // paragraph (every writer puts one there) does not open an empty paragraph of its own.
 //
 // The bytes of \'hh escapes are characters of the code page of the font in force, else of the
-// document's; "\*" makes a group an ignorable destination only where it opens the group (inside
-// text, as in "\*\cs7", it means nothing). Hidden text (\v) and index and contents entries are
-// not shown; the document reader keeps them for the writer. A paragraph's list number written
-// as text for older readers (\listtext) is shown where the paragraph has no numbering of its own.
+// document's (a font's name: of that font's); "\*" makes a group an ignorable destination only
+// where it opens the group and only before a word this reader does not know (inside text, as in
+// "\*\cs7", and before a known word, as in "{\*\cs15 ...}", it means nothing). Hidden text (\v)
+// and index and contents entries are not shown; the document reader keeps them for the writer.
+// A paragraph's list number written as text for older readers (\listtext) is shown where the
+// paragraph has no numbering of its own.
 
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfTokenizer.h"
@@ -210,10 +212,17 @@ private:
         return *m_page;
     }
 
+    // The page of the font table entry being read: its name is written in it.
+    const CodePage& fontEntryPage() const
+    {
+        const int number = m_fontCodePage > 0 ? m_fontCodePage : codePageOfCharset(m_fontCharset);
+        return CodePage::get(number > 0 && number != SymbolCodePage ? number : m_documentPage);
+    }
+
     // A byte of a \'hh escape (or a double-byte character's second byte written as itself).
     void byte(int b)
     {
-        const CodePage& cp = page();
+        const CodePage& cp = state().dest == Dest::FontTable ? fontEntryPage() : page();
         if (m_lead >= 0) {
             const int lead = m_lead;
             m_lead = -1;
@@ -463,7 +472,7 @@ private:
             setDest(Dest::Skip);
             return;
         }
-        if (starred && kw != Kw::Pn && kw != Kw::FontTbl && kw != Kw::ColorTbl) {
+        if (starred && kw == Kw::Unknown) {
             setDest(Dest::Skip); // an ignorable destination we do not know
             return;
         }

@@ -61,8 +61,8 @@ enum class Kw {
     // breaks and special characters
     Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     EmSpace, EnSpace,
-    // character formatting
-    Plain, F, Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Highlight, Cb, V,
+    // character formatting (a character style, \cs, changes nothing the box shows)
+    CharStyle, Plain, F, Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Highlight, Cb, V,
     // paragraph formatting
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi,
     // bullets and numbering inside {\*\pn ...}

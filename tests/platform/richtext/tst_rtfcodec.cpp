@@ -137,6 +137,31 @@ private Q_SLOTS:
                                    << QVariant(QStringLiteral("#0000ff"));
         QTest::newRow("cb") << "\\cb1 x" << "background" << QVariant(QStringLiteral("#ff0000"));
     }
+    // A font's name is written in the font's character set, whatever the document's page, and
+    // stays that name through a save.
+    void fontNameInItsCharacterSet_data()
+    {
+        QTest::addColumn<QString>("fonts");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Japanese") << "{\\f1\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}"
+                                  << QStringLiteral("ＭＳ 明朝");
+        QTest::newRow("Chinese") << "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}" << QStringLiteral("宋体");
+        QTest::newRow("Cyrillic") << "{\\f1\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}" << QStringLiteral("Ариал");
+        QTest::newRow("code page") << "{\\f1\\cpg1250 Dvo\\'f8\\'e1k;}" << QStringLiteral("Dvořák");
+        QTest::newRow("document's page") << "{\\f1 M\\'fcller;}" << QStringLiteral("Müller");
+    }
+    void fontNameInItsCharacterSet()
+    {
+        QFETCH(QString, fonts);
+        QFETCH(QString, family);
+        const QString rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}" + fonts
+                            + "}\\pard\\f1 x\\par}";
+        QTextDocument doc;
+        readRtf(doc, rtf);
+        QCOMPARE(charProperty(formatOfFirst(doc, u'x'), QStringLiteral("family")).toString(), family);
+        readRtf(doc, writeRtf(doc));
+        QCOMPARE(charProperty(formatOfFirst(doc, u'x'), QStringLiteral("family")).toString(), family);
+    }
     void readsCharacterFormat()
     {
         QFETCH(QString, body);
@@ -499,6 +524,9 @@ private Q_SLOTS:
         QTest::newRow("other symbol fonts") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1 a}" << "a";
         // "\\*" marks a destination only where it opens a group.
         QTest::newRow("character style in text") << "{\\rtf1 {\\b\\*\\cs7 quick} fox}" << "quick fox";
+        // A word the reader knows and that names no destination is read, "\\*" or not.
+        QTest::newRow("character style opening a group") << "{\\rtf1 a {\\*\\cs15\\b quick} fox}" << "a quick fox";
+        QTest::newRow("known word after star") << "{\\rtf1 a{\\*\\b b}c}" << "abc";
         // Hidden text and index and contents entries are not shown.
         QTest::newRow("hidden") << "{\\rtf1 a{\\v b}c\\v d\\v0 e}" << "ace";
         QTest::newRow("entries") << "{\\rtf1 a{\\xe {Stichwort}}b{\\tc Inhalt}c}" << "abc";

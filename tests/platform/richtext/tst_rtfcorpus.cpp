@@ -35,6 +35,9 @@ const QHash<QString, Note>& notes()
          {{{QStringLiteral("hi ?here"), QStringLiteral("hi ") + QChar(0xD800) + QStringLiteral(" here")},
            {QStringLiteral("lo ? here"), QStringLiteral("lo ") + QChar(0xDC00) + QStringLiteral(" here")},
            {QStringLiteral("pair ??here"), QStringLiteral("pair ") + QChar(0xDC00) + QChar(0xD800) + QStringLiteral(" here")}}}},
+        // Hidden text; a page number field shows the number it was written with.
+        {QStringLiteral("libreoffice-languages"),
+         {{{QStringLiteral("UNSICHTBAR"), QString()}, {QStringLiteral("Seite 0"), QStringLiteral("Seite 1")}}}},
         // Text and bytes after the document's last brace.
         {QStringLiteral("striprtf-encoding"), {{}, true}},
         {QStringLiteral("striprtf-sample_3"), {{}, true}},
