@@ -177,10 +177,11 @@ private:
         if (m_captureDepth == int(m_stack.size())) {
             m_captureDepth = 0;
             const QStringView group = m_tokens.source(m_captureStart, m_tokens.position());
+            const GroupState parent = m_stack[m_stack.size() - 2];
             m_stack.removeLast();
             if (m_captureKept) {
                 if constexpr (Sink::Formatting)
-                    m_sink.kept(group);
+                    m_sink.kept(keptGroup(group, parent.uc, parent.ch.font));
             } else {
                 object(m_captureMark, group);
             }
@@ -210,6 +211,125 @@ private:
             m_pageFont = font;
         }
         return *m_page;
+    }
+
+    const CodePage& pageOf(int font) const
+    {
+        const int f = font < 0 ? m_defaultFont : font;
+        int number = m_documentPage;
+        for (const auto& [n, p] : m_fontPages) {
+            if (n == f)
+                number = p;
+        }
+        return CodePage::get(number);
+    }
+
+    static void appendChar(QString& out, char16_t c)
+    {
+        const QChar ch(c);
+        appendRtfText(out, QStringView(&ch, 1));
+    }
+
+    // A hidden entry's group as the writer will put it back: its bytes and \u fallbacks were
+    // written for this field's code pages and fallback count, the written field has the
+    // writer's own, so its characters are written the way the writer writes text.
+    QString keptGroup(QStringView group, int uc, int font) const
+    {
+        QString out;
+        out.reserve(group.size());
+        RtfTokenizer tokens(group);
+        QVarLengthArray<std::pair<int, int>, 8> stack; // fallback count and font of each group
+        stack.append({uc, font});
+        int skip = 0;
+        int lead = -1;
+        for (;;) {
+            const qsizetype from = tokens.position();
+            const RtfToken t = tokens.next();
+            if (t.type == RtfToken::Type::End)
+                break;
+            if (lead >= 0 && t.type != RtfToken::Type::HexByte && t.type != RtfToken::Type::Text)
+                lead = -1;
+            switch (t.type) {
+            case RtfToken::Type::End: break;
+            case RtfToken::Type::GroupOpen:
+                skip = 0;
+                if (stack.size() < MaxDepth)
+                    stack.append(stack.last());
+                out.append(u'{');
+                break;
+            case RtfToken::Type::GroupClose:
+                skip = 0;
+                if (stack.size() > 1)
+                    stack.removeLast();
+                out.append(u'}');
+                break;
+            case RtfToken::Type::HexByte: {
+                if (skip > 0) {
+                    --skip;
+                    break;
+                }
+                const CodePage& cp = pageOf(stack.last().second);
+                if (lead >= 0) {
+                    appendChar(out, cp.pair(lead, t.byte));
+                    lead = -1;
+                } else if (cp.isLead(t.byte)) {
+                    lead = t.byte;
+                } else {
+                    appendChar(out, cp.single(t.byte));
+                }
+                break;
+            }
+            case RtfToken::Type::Text: {
+                QStringView run = t.text;
+                if (skip > 0) {
+                    const qsizetype n = qMin<qsizetype>(skip, run.size());
+                    skip -= int(n);
+                    run = run.mid(n);
+                }
+                if (lead >= 0 && !run.isEmpty()) {
+                    if (run.front().unicode() < 0x100)
+                        appendChar(out, pageOf(stack.last().second).pair(lead, run.front().unicode()));
+                    lead = -1;
+                    run = run.mid(1);
+                }
+                appendRtfText(out, run);
+                break;
+            }
+            case RtfToken::Type::Symbol:
+                if (skip > 0)
+                    --skip;
+                else
+                    out.append(group.mid(from, tokens.position() - from));
+                break;
+            case RtfToken::Type::Word: {
+                if (skip > 0) {
+                    --skip;
+                    break;
+                }
+                const Kw kw = keyword(t.word);
+                if (kw == Kw::U) {
+                    const int code = t.param < 0 ? t.param + 65536 : t.param;
+                    if (code > 0 && code <= 0xFFFF)
+                        appendChar(out, char16_t(code));
+                    skip = stack.last().first;
+                    break;
+                }
+                if (kw == Kw::Uc) {
+                    stack.last().first = t.hasParam ? qBound(0, t.param, 16) : 1;
+                    break; // the written field has its own
+                }
+                if (kw == Kw::F)
+                    stack.last().second = t.hasParam ? qMax(0, t.param) : 0;
+                else if (kw == Kw::Plain)
+                    stack.last().second = -1;
+                else if (kw == Kw::Bin && t.hasParam && t.param > 0)
+                    tokens.skipRaw(t.param);
+                out.append(group.mid(from, tokens.position() - from));
+                break;
+            }
+            }
+        }
+        return out;
     }
 
     // The page of the font table entry being read: its name is written in it.

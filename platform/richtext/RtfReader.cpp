@@ -96,7 +96,8 @@ public:
         m_kept.append(group);
     }
 
-    // What is still held at the end goes onto the last paragraph.
+    // What is still held at the end goes onto the last paragraph (as what a paragraph mark
+    // ends goes onto its paragraph).
     void finish()
     {
         flush();
@@ -121,6 +122,8 @@ public:
             format.setRightMargin(para.right / TwipsPerPixel);
         if (para.firstLine != 0)
             format.setTextIndent(para.firstLine / TwipsPerPixel);
+        if (hasKept())
+            format.setProperty(KeptRtfProperty, takeKept()); // hidden text before the mark
         m_cursor.setBlockFormat(format);
         const QTextBlock block = m_cursor.block();
         if (block.length() <= 1)

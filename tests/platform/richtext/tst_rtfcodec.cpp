@@ -384,12 +384,23 @@ private Q_SLOTS:
                               "The quick brown fox}\\par }")
             << QStringList{QStringLiteral("The quick brown fox")};
         QTest::newRow("hidden text") << QStringLiteral("{\\rtf1 Titel{\\v  geheim}\\par zwei {\\v x}drei{\\v x}vier\\par}")
-                                     << QStringList{QStringLiteral("Titel\\par"), QStringLiteral("{\\v  geheim}"),
+                                     << QStringList{QStringLiteral("Titel{\\v  geheim}\\par"),
                                                     QStringLiteral("{\\v x}drei{\\v x}vier")};
         QTest::newRow("hidden at the end") << QStringLiteral("{\\rtf1 eins\\par{\\v geheim}}")
                                            << QStringList{QStringLiteral("{\\v geheim}")};
         QTest::newRow("index entry") << QStringLiteral("{\\rtf1 Bach{\\xe {\\v Bach, J. S.}}\\par}")
                                      << QStringList{QStringLiteral("{\\xe {\\v Bach, J. S.}}")};
+        // An entry's letters stay the letters they were, whatever page and fallback count the
+        // field was written with.
+        QTest::newRow("entry in the document's page")
+            << QStringLiteral("{\\rtf1\\ansi\\ansicpg1250 Bach{\\xe Jan\\'e1\\'e8ek}\\par}")
+            << QStringList{QStringLiteral("{\\xe Jan\\'e1\\u269?ek}")};
+        QTest::newRow("entry in a font's page")
+            << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}A{\\tc {\\f1 \\'c4\\'e6}}\\par}")
+            << QStringList{QStringLiteral("{\\f1 \\u1044?\\u1078?}")};
+        QTest::newRow("entry with two fallback bytes")
+            << QStringLiteral("{\\rtf1\\ansi\\ansicpg932\\uc2 A{\\xe \\u26481\\'93\\'8c\\'82\\'a0}\\par}")
+            << QStringList{QStringLiteral("{\\xe \\u26481?\\u12354?}")};
         QTest::newRow("Word list") << QStringLiteral("{\\rtf1 {\\listtext 1.\\tab}Intro\\par {\\listtext 2.\\tab}Lied\\par}")
                                    << QStringList{QStringLiteral("1.\\tab Intro"), QStringLiteral("2.\\tab Lied")};
         QTest::newRow("Japanese") << QStringLiteral("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 "
