@@ -17,6 +17,8 @@ namespace {
 // Tags of asynchronous commands whose reply matters; loadfile replies count up from here.
 constexpr quint64 kLoadTagBase = 1000;
 constexpr quint64 kSeekTag = 1;
+// Playlists followed for one medium at most (a list naming a list is two).
+constexpr int kMaxLists = 8;
 
 } // namespace
 
@@ -215,8 +217,8 @@ bool MpvEngine::open(const QString& pathOrUrl, bool startPaused)
             m_active = false;
             m_loaded = false;
             m_entryId = -1;
-    m_alternatives.clear();
-    m_followed = false;
+            m_alternatives.clear();
+            m_followed = false;
             m_source = pathOrUrl;
             m_resolvedTarget.clear(); // play() must not fall back to the previous medium
             m_errorText = target.isEmpty()
@@ -245,6 +247,7 @@ bool MpvEngine::startLoad(double startAt)
     m_entryId = -1;
     m_alternatives.clear();
     m_followed = false;
+    m_listsFollowed = 0;
     m_seekInFlight = false;
     m_position = startAt;
     m_duration = -1.0;
@@ -564,6 +567,17 @@ void MpvEngine::setVideoSize(QSize size)
 
 void MpvEngine::entryEnded()
 {
+    if (m_endedReason == MPV_END_FILE_REASON_REDIRECT && m_endedInsertCount > 0 && ++m_listsFollowed > kMaxLists) {
+        // Lists that name themselves or each other would be followed for ever: mpv's own
+        // playlist goes with them, and the medium ends with an error.
+        m_alternatives.clear();
+        command({"stop"});
+        m_endedReason = MPV_END_FILE_REASON_ERROR;
+        m_endedError = MPV_ERROR_NOTHING_TO_PLAY;
+        m_errorText = QStringLiteral("die Wiedergabeliste führt nur zu weiteren Wiedergabelisten");
+        m_endPending = true;
+        return;
+    }
     if (m_endedReason == MPV_END_FILE_REASON_REDIRECT && m_endedInsertCount > 0) {
         // A playlist: mpv put its entries in its place and goes on with the first of them.
         QList<qint64> eingefuegt;

@@ -99,6 +99,7 @@ private:
     int m_endedInsertCount = 0;
     QList<qint64> m_alternatives; // entries of a playlist tried in turn after m_entryId
     bool m_followed = false;      // m_entryId came from a playlist
+    int m_listsFollowed = 0;      // playlists followed since the medium was opened
     bool m_active = false;       // a medium is loading or loaded
     bool m_endPending = false;   // the medium that counts ended; reported after the queue
     bool m_loaded = false;

@@ -117,6 +117,12 @@ void TestFernsicht::initTestCase()
                           "[playlist]\nFile1=" + fehlt + "\nTitle1=Weg\nFile2=" + m_server->url().toUtf8()
                               + "\nTitle2=Sender\nNumberOfEntries=2\nVersion=2\n",
                           "audio/x-scpls");
+    m_server->setzeInhalt("/meister.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=320x240\nliste.m3u8\n",
+                          "application/vnd.apple.mpegurl");
+    m_server->setzeInhalt("/sender.m3u8", "#EXTM3U\n#EXTINF:-1,Sender\n" + m_server->url().toUtf8() + "\n",
+                          "application/vnd.apple.mpegurl");
+    m_server->setzeInhalt("/selbst.m3u", "#EXTM3U\n" + m_server->url(QStringLiteral("/selbst.m3u")).toUtf8() + "\n",
+                          "audio/x-mpegurl");
     m_server->setzeInhalt("/fehlt.pls", "[playlist]\nFile1=" + fehlt + "\nNumberOfEntries=1\nVersion=2\n", "audio/x-scpls");
 }
 
@@ -270,6 +276,8 @@ void TestFernsicht::lokalerStreamSpieltUndSenderlisteHaeltIhnAn_data()
     QTest::newRow("HLS-Liste") << "/liste.m3u8";
     QTest::newRow("M3U-Liste") << "/liste.m3u";
     QTest::newRow("PLS-Liste, erster Eintrag fehlt") << "/liste.pls";
+    QTest::newRow("HLS-Hauptliste") << "/meister.m3u8";
+    QTest::newRow("M3U8-Senderliste") << "/sender.m3u8";
     QTest::newRow("lokale Datei") << "<datei>";
 }
 
@@ -346,6 +354,7 @@ void TestFernsicht::endeOderFehlerBringtDieListeZurueck_data()
                                                         << "Die Übertragung von „Sender“ brach vorzeitig ab.";
     // Within the test's 8 s, not after the 15 s limit.
     QTest::newRow("Wiedergabeliste, Einträge unzulässig") << "<server>/verboten.m3u" << "„Sender“ lässt sich nicht abspielen: ";
+    QTest::newRow("Wiedergabeliste nennt sich selbst") << "<server>/selbst.m3u" << "„Sender“ lässt sich nicht abspielen: ";
     QTest::newRow("Wiedergabeliste ohne erreichbaren Sender")
         << "<server>/fehlt.pls" << "„Sender“ lässt sich nicht abspielen: Der Server kennt diese Adresse nicht (HTTP-Fehler 404";
     QTest::newRow("Ordner") << "<ordner>" << "„Sender“ lässt sich nicht abspielen: „<ordner>“ ist ein Ordner, keine Datei.";

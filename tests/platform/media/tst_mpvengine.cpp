@@ -264,6 +264,23 @@ private Q_SLOTS:
                                              << QByteArray("audio/x-scpls") << true;
         QTest::newRow("nothing in the list plays") << "/leer.m3u" << QByteArray("#EXTM3U\n<s>/fehlt.wav\n")
                                                    << QByteArray("audio/x-mpegurl") << false;
+        // Hostile lists: they end with an error, never loop, and never reach local files.
+        QTest::newRow("list naming itself") << "/selbst.m3u" << QByteArray("#EXTM3U\n<s>/selbst.m3u\n")
+                                            << QByteArray("audio/x-mpegurl") << false;
+        QTest::newRow("two lists naming each other") << "/ping.m3u" << QByteArray() << QByteArray() << false;
+        QTest::newRow("2000 dead entries") << "/tot.m3u" << QByteArray() << QByteArray() << false;
+        QTest::newRow("empty list") << "/nichts.m3u" << QByteArray("#EXTM3U\n") << QByteArray("audio/x-mpegurl") << false;
+        QTest::newRow("local entries are passed over")
+            << "/lokal.m3u" << QByteArray("#EXTM3U\n<lokal>\nfile://<lokal>\n<s>/sender.wav\n")
+            << QByteArray("audio/x-mpegurl") << true;
+        QTest::newRow(".pls with BOM and CRLF")
+            << "/dos.pls" << QByteArray("\xEF\xBB\xBF[playlist]\r\nFile1=<s>/sender.wav\r\nNumberOfEntries=1\r\nVersion=2\r\n")
+            << QByteArray("audio/x-scpls") << true;
+        // A track that is a list of the user's own ("file:" lists lie in the music folder).
+        QTest::newRow("local list naming a stream") << "file:/album.m3u" << QByteArray("fehlt.wav\n<s>/sender.wav\n")
+                                                    << QByteArray() << true;
+        QTest::newRow("local list naming itself") << "file:/kreis.m3u" << QByteArray("kreis.m3u\n") << QByteArray() << false;
+        QTest::newRow("local list naming a folder") << "file:/ordner.m3u" << QByteArray("<leer>\n") << QByteArray() << false;
     }
     void playsHttpStream()
     {
@@ -280,8 +297,15 @@ private Q_SLOTS:
         const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
         const QByteArray m3u = "#EXTM3U\n" + base + "/fehlt.wav\n" + base + "/sender.wav\n";
         bodies.insert("/liste.m3u", {m3u, "audio/x-mpegurl"});
+        bodies.insert("/ping.m3u", {"#EXTM3U\n" + base + "/pong.m3u\n", "audio/x-mpegurl"});
+        bodies.insert("/pong.m3u", {"#EXTM3U\n" + base + "/ping.m3u\n", "audio/x-mpegurl"});
+        QByteArray tot = "#EXTM3U\n";
+        for (int i = 0; i < 2000; ++i)
+            tot += "http://127.0.0.1:1/tot" + QByteArray::number(i) + ".wav\n";
+        bodies.insert("/tot.m3u", {tot, "audio/x-mpegurl"});
+        const QByteArray lokal = wav(QStringLiteral("lokal.wav"), 0.4).toUtf8();
         if (!list.isEmpty())
-            bodies.insert(path.toUtf8(), {QByteArray(list).replace("<s>", base), type});
+            bodies.insert(path.toUtf8(), {QByteArray(list).replace("<s>", base).replace("<lokal>", lokal), type});
         QHash<QByteArray, int> asked;
         connect(&server, &QTcpServer::newConnection, &server, [&server, &bodies, &asked] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
@@ -307,7 +331,16 @@ private Q_SLOTS:
         MpvEngine engine;
         QSignalSpy ends(&engine, &MpvEngine::endOfFile);
         QSignalSpy loaded(&engine, &MpvEngine::loaded);
-        const QString url = QString::fromUtf8(base) + path;
+        QString url = QString::fromUtf8(base) + path;
+        if (path.startsWith(QLatin1String("file:"))) {
+            url = m_env.path(QStringLiteral("media")) + path.mid(5);
+            const QString leer = m_env.path(QStringLiteral("media/leer"));
+            QVERIFY(QDir().mkpath(leer));
+            QFile liste(url);
+            QVERIFY(liste.open(QIODevice::WriteOnly));
+            liste.write(QByteArray(list).replace("<s>", base).replace("<leer>", leer.toUtf8()));
+            liste.close();
+        }
         QVERIFY(engine.open(url));
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 8000);
         QCOMPARE(ends.at(0).at(0).value<EndReason>(), plays ? EndReason::Finished : EndReason::Error);
@@ -316,8 +349,16 @@ private Q_SLOTS:
         QCOMPARE(engine.state(), PlayState::Stopped);
         if (!plays)
             QVERIFY2(!engine.errorText().isEmpty(), qPrintable(engine.errorText()));
-        // The list's further entries do not start after the one that played.
+        // The list's further entries do not start after the one that played, and nothing more
+        // is fetched once the medium ended.
+        int abrufe = 0;
+        for (int n : std::as_const(asked))
+            abrufe += n;
         QTest::qWait(400);
+        int danach = 0;
+        for (int n : std::as_const(asked))
+            danach += n;
+        QCOMPARE(danach, abrufe);
         QCOMPARE(loaded.count(), plays ? 1 : 0);
         QCOMPARE(ends.count(), 1);
         QCOMPARE(engine.state(), PlayState::Stopped);
