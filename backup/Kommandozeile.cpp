@@ -104,7 +104,11 @@ QString absoluterPfad(const QString& pfad)
     if (pfad.isEmpty() || pfad.contains(windows))
         return pfad;
     const bool trenner = endetMitTrenner(pfad);
-    QString absolut = QDir::cleanPath(QDir::home().absoluteFilePath(pfad));
+    // "~" is the home folder, as in a shell; a folder named "~" is never what was meant.
+    QString relativ = pfad;
+    if (relativ == QLatin1String("~") || relativ.startsWith(QLatin1String("~/")))
+        relativ.remove(0, 1).prepend(QLatin1Char('.'));
+    QString absolut = QDir::cleanPath(QDir::home().absoluteFilePath(relativ));
     if (trenner && !absolut.endsWith(QLatin1Char('/')))
         absolut += QLatin1Char('/');
     return absolut;

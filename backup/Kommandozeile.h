@@ -35,8 +35,8 @@ struct Kommando
 
 // A path as the run passes it: absolute and cleaned, its trailing separator kept. A relative
 // path counts from the user's home folder (the window has no other current folder), so a
-// typed "-p/" becomes "/home/u/-p/" and can never reach a program as a switch. Windows-style
-// paths ("D:\Daten") are left as they are.
+// typed "-p/" becomes "/home/u/-p/" and can never reach a program as a switch; "~" and "~/..."
+// name the home folder. Windows-style paths ("D:\Daten") are left as they are.
 QString absoluterPfad(const QString& pfad);
 
 // The mask an archive run uses: "*.*" when the field is empty or one blank.

@@ -211,6 +211,14 @@ void TestBackupRules::kommandoBauen_data()
     QTest::newRow("relative source is no switch") << "7z" << "a -r" << "-p/" << "/s/" << "A.7z" << "*.*"
         << "7z a -r -- /s/A.7z {H}/-p/*"
         << QStringList{"a", "-r", "--", "/s/A.7z", "*"};
+    // "~" is the home folder, as in a shell: a mirror never goes into a folder named "~".
+    QTest::newRow("home shorthand") << "rsync" << "-a --delete" << "~/Daten" << "~/Sicherung/" << "Kopie" << ""
+        << "rsync -a --delete -- {H}/Daten/ {H}/Sicherung/Kopie/"
+        << QStringList{"-a", "--delete", "--", "{H}/Daten/", "{H}/Sicherung/Kopie/"};
+    QTest::newRow("home alone") << "rsync" << "-a" << "~" << "~/" << "K" << ""
+        << "rsync -a -- {H}/ {H}/K/" << QStringList{"-a", "--", "{H}/", "{H}/K/"};
+    QTest::newRow("tilde inside a name") << "rsync" << "-a" << "/d~/" << "~x/" << "K" << ""
+        << "rsync -a -- \"/d~/\" \"{H}/~x/K/\"" << QStringList{"-a", "--", "/d~/", "{H}/~x/K/"};
     // This system's programs, each in its own argument order, after "--".
     QTest::newRow("rsync mirrors the contents") << "/usr/bin/rsync" << "-a --delete" << "/daten/" << "/sich/"
         << "Kopie" << "" << "rsync -a --delete -- /daten/ /sich/Kopie/"

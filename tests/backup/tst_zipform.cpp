@@ -747,6 +747,7 @@ void TestZipForm::typedTargetSameOnEveryRun_data()
     QTest::newRow("folder with a trailing separator") << "{Z}/";
     QTest::newRow("existing folder without one") << "{Z}";
     QTest::newRow("as the field shows it") << "{Z}/Ordnerwacht";
+    QTest::newRow("existing folder and a trailing blank") << "{Z} ";
 }
 
 void TestZipForm::typedTargetSameOnEveryRun()
