@@ -359,17 +359,27 @@ bool openUrl(const QUrl& url, QString* refusal)
     if (!url.isValid())
         return false;
     QUrl target = url;
-    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file")) {
         const QString path = localFileOfUrl(url);
         if (path.isEmpty())
             return false; // a file on another machine is not ours to judge
+        // The desktop reads a path by its own rules: it drops a trailing "/" or "/." and
+        // "name/.." by name, where the system finds no file or another one. It is handed the
+        // file that was judged, by its real path; a path that names nothing gives nothing.
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (real.isEmpty())
+            return false;
         const QString why = refusalForDesktop(path);
         if (!why.isEmpty()) {
             if (refusal)
                 *refusal = why;
             return false;
         }
-        target = QUrl::fromLocalFile(path);
+        target = QUrl::fromLocalFile(real);
+    } else if (scheme != QLatin1String("http") && scheme != QLatin1String("https")
+               && scheme != QLatin1String("mailto")) {
+        return false; // files on other machines, scripts and programs' own addresses
     }
     if (QDesktopServices::openUrl(target))
         return true;

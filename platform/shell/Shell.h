@@ -39,8 +39,10 @@ bool openDocument(const QString& pathOrUrl, QString* refusal = nullptr);
 
 // Hands a URL to the desktop: through Qt's desktop services, and where the platform has none
 // (a session without a desktop integration), to the desktop's opener `xdg-open` found on the
-// search path, the URL as its one argument. False when neither took it. A local file goes
-// through refusalForDesktop first; *refusal then says why (German).
+// search path, the URL as its one argument. False when neither took it. Only web (http,
+// https), mail and local file addresses are handed on. A local file goes through
+// refusalForDesktop first (*refusal then says why, in German) and is handed on by its real
+// path; one the system does not find is not handed on.
 bool openUrl(const QUrl& url, QString* refusal = nullptr);
 
 // Starts a program detached, with separate arguments (never through a shell).

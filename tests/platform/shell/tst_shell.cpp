@@ -1,9 +1,11 @@
 #include "platform/shell/Paths.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/SingleInstance.h"
+#include "tests/support/HilfeF1.h"
 #include "tests/support/SperrOrt.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,6 +188,60 @@ private slots:
     {
         QFETCH(QString, target);
         QVERIFY(!openDocument(target));
+    }
+
+    // What reaches the desktop is what was judged, by the path the judging saw: the desktop
+    // reads an address by its own rules (a trailing "/" or "/." and a "gone/.." are dropped by
+    // name, "link/.." by name too), so an address that names no file the system finds gives
+    // nothing, and a folder link is handed on as the real folder. Only web, mail and local
+    // file addresses are handed on at all.
+    void openUrlGibtNurGepruefte_data()
+    {
+        QTest::addColumn<QString>("adresse"); // "@" stands for the test's folder
+        QTest::addColumn<QString>("erwartet"); // what the desktop is handed; "" nothing
+        QTest::newRow("document") << "file://@/Heft.pdf" << "file://@/Heft.pdf";
+        QTest::newRow("localhost in capitals") << "FILE://LOCALHOST@/Heft.pdf" << "file://@/Heft.pdf";
+        QTest::newRow("encoded dot") << "file://@/Heft%2Epdf" << "file://@/Heft.pdf";
+        QTest::newRow("folder") << "file://@/anders/" << "file://@/anders";
+        QTest::newRow("installer") << "file://@/setup.msi" << "";
+        QTest::newRow("installer, trailing slash") << "file://@/setup.msi/" << "";
+        QTest::newRow("installer, trailing dot") << "file://@/setup.msi/." << "";
+        QTest::newRow("installer behind a missing folder") << "file://@/fehlt/../setup.msi" << "";
+        QTest::newRow("parent of a folder link") << "file://@/umweg/../Heft" << "file://@/anders/Heft";
+        QTest::newRow("web") << "https://example.org/a?b=1" << "https://example.org/a?b=1";
+        QTest::newRow("mail") << "mailto:a@b.de" << "mailto:a@b.de";
+        QTest::newRow("windows share") << "smb://server/share/setup.exe" << "";
+        QTest::newRow("sftp") << "sftp://server/x.exe" << "";
+        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << "";
+        QTest::newRow("a program's own scheme") << "steam://run/1" << "";
+    }
+    void openUrlGibtNurGepruefte()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QString, erwartet);
+        const QString ordner = QFileInfo(m_env->path(QStringLiteral("schreibtisch"))).canonicalFilePath();
+        writeBytes(ordner + QStringLiteral("/Heft.pdf"), "%PDF-1.4\n");
+        writeBytes(ordner + QStringLiteral("/setup.msi"), "x");
+        // Beside the folder link, a Windows program of the name the link's ".." leads to.
+        writeBytes(ordner + QStringLiteral("/Heft"), QByteArray("MZ\x90\0\3\0\0\0", 8));
+        writeBytes(ordner + QStringLiteral("/anders/Heft"), "%PDF-1.4\n");
+        QVERIFY(QDir().mkpath(ordner + QStringLiteral("/anders/tief")));
+        QVERIFY(QFile::link(ordner + QStringLiteral("/anders/tief"), ordner + QStringLiteral("/umweg")));
+        adresse.replace(QLatin1Char('@'), ordner);
+        erwartet.replace(QLatin1Char('@'), ordner);
+        QCOMPARE(refusalForDesktop(ordner + QStringLiteral("/Heft")).isEmpty(), false);
+
+        static const char* const schemata[] = {"file", "http", "https", "mailto", "smb",
+                                               "sftp", "javascript", "data", "steam"};
+        test::UrlFaenger schreibtisch;
+        for (const char* schema : schemata)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(schema), &schreibtisch, "oeffnen");
+        const bool geoeffnet = openUrl(QUrl(adresse));
+        for (const char* schema : schemata)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(schema));
+        QCOMPARE(geoeffnet, !erwartet.isEmpty());
+        QCOMPARE(schreibtisch.urls, erwartet.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(erwartet)});
     }
 
     // The program folder lies in the data home, with a trailing slash, and exists.

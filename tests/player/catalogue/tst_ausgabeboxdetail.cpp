@@ -290,18 +290,31 @@ private slots:
         QTest::addColumn<QString>("weg");
         QTest::addColumn<QString>("datei");
         QTest::addColumn<bool>("geoeffnet");
+        // How a record's field writes the file ("%1" its folder, "%2" its name), and how the
+        // message that nothing was opened begins.
+        QTest::addColumn<QString>("schreibweise");
+        QTest::addColumn<QString>("meldung");
+        const QString verweigert = QStringLiteral("Diese Datei wird nicht geöffnet:");
         for (const char* weg : {"eBook", "Abspielen", "Link", "Verzeichnis"}) {
             for (const char* datei : {"setup.msi", "run.bat", "x.exe", "start.desktop", "Lesezeichen.url"})
-                QTest::addRow("%s, %s", weg, datei) << weg << datei << false;
-            QTest::addRow("%s, Heft.pdf", weg) << weg << "Heft.pdf" << true;
-            QTest::addRow("%s, Lied.wav", weg) << weg << "Lied.wav" << true;
+                QTest::addRow("%s, %s", weg, datei) << weg << datei << false << "%1%2" << verweigert;
+            QTest::addRow("%s, Heft.pdf", weg) << weg << "Heft.pdf" << true << "%1%2" << QString();
+            QTest::addRow("%s, Lied.wav", weg) << weg << "Lied.wav" << true << "%1%2" << QString();
         }
+        // The desktop drops a trailing "/" or "/." and a missing folder's ".." by name: such a
+        // folder field names the installer to it, though the system finds no folder there.
+        const QString keinOrdner = QStringLiteral("5 Der Ordner konnte nicht angezeigt werden: ");
+        for (const char* schreibweise : {"%1%2/", "%1%2/.", "%1fehlt/../%2"})
+            QTest::addRow("Verzeichnis, %s", schreibweise)
+                << "Verzeichnis" << "setup.msi" << false << schreibweise << keinOrdner;
     }
     void desktopNimmtKeineProgramme()
     {
         QFETCH(QString, weg);
         QFETCH(QString, datei);
         QFETCH(bool, geoeffnet);
+        QFETCH(QString, schreibweise);
+        QFETCH(QString, meldung);
         const QString ordner = weg == QLatin1String("eBook") ? m_ordner + QStringLiteral("eBook/") : m_musik;
         const QString pfad = ordner + datei;
         if (datei.endsWith(QLatin1String(".wav"))) {
@@ -332,16 +345,16 @@ private slots:
             kit::testhook::queueAnswer(pfad); // "Diese Datei öffnen?" answered as offered
             w->findChild<QAction*>(QStringLiteral("mnuWeblink"))->trigger();
         } else {
-            w->TextMusikpfad->setText(pfad);
+            w->TextMusikpfad->setText(schreibweise.arg(ordner, datei));
             w->findChild<QAction*>(QStringLiteral("MenuVerzeichnis"))->trigger();
         }
         const auto meldungen = kit::testhook::calls();
         if (!geoeffnet) {
             QVERIFY(desktop.adressen().isEmpty());
             QVERIFY(!meldungen.isEmpty());
-            QVERIFY2(meldungen.last().prompt.startsWith(QStringLiteral("Diese Datei wird nicht geöffnet:")),
-                     qPrintable(meldungen.last().prompt));
-            QVERIFY(meldungen.last().prompt.contains(QStringLiteral("Installationspakete werden nicht geöffnet")));
+            QVERIFY2(meldungen.last().prompt.startsWith(meldung), qPrintable(meldungen.last().prompt));
+            if (meldung == QLatin1String("Diese Datei wird nicht geöffnet:"))
+                QVERIFY(meldungen.last().prompt.contains(QStringLiteral("Installationspakete werden nicht geöffnet")));
             QCOMPARE(desktop.gestartetMit(), QString());
         } else if (weg == QLatin1String("Abspielen")) {
             QTRY_COMPARE(desktop.gestartetMit(), pfad);
