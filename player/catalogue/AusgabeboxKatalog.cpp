@@ -295,6 +295,9 @@ void Ausgabebox::datenbankOeffnen(const QString& gewaehlt, const QString& gewaeh
     if (!m_katalog.wechseln(pfad, &e)) {
         DatenbankPfad = bisherigerOrdner;
         detailOrdnerSetzen();
+        // A file found damaged only after it was shown brings the previous catalogue's record
+        // back while the folder still named the new one: its files are counted again.
+        detailDatensatz();
         setPanelText(1, vorher);
         if (m_katalog.abgelehnt())
             kit::MsgFenn(this, e.description, 4, 0, QStringLiteral("Ausgabebox_mnuOeffnen_Click"), 1,

@@ -332,6 +332,18 @@ bool insertCatalogueRecords(const QString& path, const QList<QVariantMap>& recor
     return insertAll(sql.db, records, error);
 }
 
+bool damageCatalogue(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray head = f.read(100);
+    if (head.size() < 100)
+        return false;
+    const int pageSize = (quint8(head[16]) << 8) | quint8(head[17]);
+    return f.seek(qint64(pageSize) * 3) && f.write("\xff\xff\xff\xff", 4) == 4;
+}
+
 bool writeFakeJetFile(const QString& path)
 {
     QFile f(path);

@@ -56,4 +56,8 @@ QString rtfDocument(const QStringList& lines);
 // Makes a file that starts like a real Jet/Access database (for refusing tests).
 bool writeFakeJetFile(const QString& path);
 
+// Damages a catalogue past its first page (its records must fill more than one): a record's
+// overflow chain then points past the end, which only a look through the whole file finds.
+bool damageCatalogue(const QString& path);
+
 } // namespace klang::test

@@ -826,16 +826,24 @@ private slots:
     // click: after the start, after opening another catalogue and after taking one from the
     // recent list. Beside the catalogue open before lie more files of the same names; the new
     // one's first record is never counted there, not even for a moment.
+    // A catalogue that cannot be opened leaves the record shown before counted beside its own
+    // catalogue, also when the failed one was looked at first (damage found in a look through
+    // the whole file) or when its folder is gone.
     void ersterDatensatzZaehltSeineDateien_data()
     {
         QTest::addColumn<QString>("weg");
-        QTest::newRow("start") << "start";
-        QTest::newRow("open dialog") << "dialog";
-        QTest::newRow("recent list") << "zuletzt";
+        QTest::addColumn<QString>("band"); // the record shown at the end
+        QTest::newRow("start") << "start" << "Neu";
+        QTest::newRow("open dialog") << "dialog" << "Neu";
+        QTest::newRow("recent list") << "zuletzt" << "Neu";
+        QTest::newRow("damaged, open dialog") << "beschaedigt" << "Alt";
+        QTest::newRow("damaged, recent list") << "beschaedigt zuletzt" << "Alt";
+        QTest::newRow("recent list, folder gone") << "weg zuletzt" << "Alt";
     }
     void ersterDatensatzZaehltSeineDateien()
     {
         QFETCH(QString, weg);
+        QFETCH(QString, band);
         // Both records name a.png to c.png and a.pdf to d.pdf; "Alt" has all of them, "Neu" two and three.
         QString alt, neu;
         for (const auto& [name, bilder, buecher] : {std::tuple{"Alt", 3, 4}, std::tuple{"Neu", 2, 3}}) {
@@ -856,24 +864,38 @@ private slots:
                 QVERIFY(i >= buecher || buch.open(QIODevice::WriteOnly));
             }
         }
+        if (weg.startsWith(QLatin1String("beschaedigt"))) {
+            const QString lang(20000, QLatin1Char('x'));
+            QVERIFY(klang::test::insertCatalogueRecords(neu, {{{QStringLiteral("Band"), QStringLiteral("Neu2")},
+                                                               {QStringLiteral("Info"), lang}},
+                                                              {{QStringLiteral("Band"), QStringLiteral("Neu3")},
+                                                               {QStringLiteral("Info"), lang}}}));
+            QVERIFY(klang::test::damageCatalogue(neu));
+        }
         setOption(QStringLiteral("ArchivPfad"), weg == QLatin1String("start") ? neu : alt);
         setOption(QStringLiteral("Ordnerpfad0"), neu);
         auto w = starten();
         QStringList gezaehlt;
         connect(w->ebookListe(), &klang::detail::EbookListe::beschriftungGeaendert, this,
                 [&gezaehlt](const QString& text) { gezaehlt << text; });
-        if (weg == QLatin1String("dialog")) {
+        if (weg.endsWith(QLatin1String("zuletzt"))) {
+            QVERIFY(w->mnuOrdner[0]->isVisible());
+            if (weg.startsWith(QLatin1String("weg")))
+                QVERIFY(QDir(QFileInfo(neu).absolutePath()).removeRecursively());
+            kit::testhook::queueAnswer(QStringLiteral("Nein")); // keep the gone entry
+            w->mnuOrdner_Click(0);
+        } else if (weg != QLatin1String("start")) {
             w->dateiDialog = [&](const QString&) { return neu; };
             w->mnuOeffnen_Click();
-        } else if (weg == QLatin1String("zuletzt")) {
-            QVERIFY(w->mnuOrdner[0]->isVisible());
-            w->mnuOrdner_Click(0);
         }
-        QCOMPARE(w->TextBand->text(), QStringLiteral("Neu"));
-        QCOMPARE(w->chkBildpfad->text(), QStringLiteral("2 externe Cover"));
-        QCOMPARE(w->Bez[11]->text(), QStringLiteral("eBook u. Multimedia (3)"));
-        QCOMPARE(w->cboEbook->count(), 3);
-        QVERIFY2(!gezaehlt.contains(QStringLiteral("eBook u. Multimedia (4)")), qPrintable(gezaehlt.join(QLatin1Char('|'))));
+        const bool alterBleibt = band == QLatin1String("Alt");
+        QCOMPARE(w->TextBand->text(), band);
+        QCOMPARE(w->chkBildpfad->text(), alterBleibt ? QStringLiteral("3 externe Cover") : QStringLiteral("2 externe Cover"));
+        QCOMPARE(w->Bez[11]->text(), alterBleibt ? QStringLiteral("eBook u. Multimedia (4)")
+                                                  : QStringLiteral("eBook u. Multimedia (3)"));
+        QCOMPARE(w->cboEbook->count(), alterBleibt ? 4 : 3);
+        if (!alterBleibt)
+            QVERIFY2(!gezaehlt.contains(QStringLiteral("eBook u. Multimedia (4)")), qPrintable(gezaehlt.join(QLatin1Char('|'))));
     }
 
     // A recent entry whose file is gone offers its removal: Ja hides it, Nein keeps it.

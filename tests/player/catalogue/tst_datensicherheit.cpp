@@ -60,17 +60,6 @@ QString gespeichert(const QString& katalog, const QString& band, const QString& 
     return db.scalar(QStringLiteral("select \"%1\" from Schallplatten where Band = ?").arg(feld), {band}).toString();
 }
 
-// A catalogue damaged past its first page: a record's overflow chain points past the end.
-bool beschaedigen(const QString& pfad)
-{
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray kopf = f.read(100);
-    const int seite = (quint8(kopf[16]) << 8) | quint8(kopf[17]);
-    return f.seek(qint64(seite) * 3) && f.write("\xff\xff\xff\xff", 4) == 4;
-}
-
 void zeile(Ausgabebox* w, int r)
 {
     w->MSFlexGrid1->setCurrentIndex(w->MSFlexGrid1->model()->index(r, 0));
@@ -379,7 +368,7 @@ private slots:
             const QString lang(20000, QLatin1Char('x'));
             QVERIFY(klang::test::insertCatalogueRecords(
                 datei, {satz("A", "Pop", lang), satz("B", "Pop", lang), satz("C", "Pop", lang)}));
-            QVERIFY(beschaedigen(datei));
+            QVERIFY(klang::test::damageCatalogue(datei));
         } else {
             QVERIFY(klang::test::writeEmptyCatalogue(datei, true));
         }
@@ -443,7 +432,7 @@ private slots:
         setOption(QStringLiteral("ArchivPfad"), datei);
         auto w = starten();
         QVERIFY(kit::testhook::calls().isEmpty());
-        QVERIFY(beschaedigen(datei));
+        QVERIFY(klang::test::damageCatalogue(datei));
         w->MenuAktualisieren_Click();
         zeile(w.get(), 1);
         zeile(w.get(), 0);
