@@ -121,8 +121,9 @@ void WiedergabeOberflaeche::cmdPlayAsso(const QString& path)
                      kit::DialogForeColor);
         return;
     }
+    // The whole path: a relative one beginning with "-" would read as an option to the program.
     QString fehler;
-    if (!klang::startProgram(programm, {path}, &fehler))
+    if (!klang::startProgram(programm, {QFileInfo(path).absoluteFilePath()}, &fehler))
         kit::Fehlermeldung(m_fenster, QStringLiteral("Ausgabebox_cmdPlayAsso_Click"), fehler);
 }
 

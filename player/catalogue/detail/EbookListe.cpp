@@ -43,7 +43,8 @@ EbookListe::EbookListe(QWidget* parent)
         QString verweigert;
         if (klang::openDocument(datei, &verweigert))
             return true;
-        return verweigert.isEmpty() && klang::startProgram(prog, {datei});
+        // The whole path: a relative one beginning with "-" would read as an option.
+        return verweigert.isEmpty() && klang::startProgram(prog, {QFileInfo(datei).absoluteFilePath()});
     };
 }
 

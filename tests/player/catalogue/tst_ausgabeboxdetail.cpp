@@ -363,6 +363,36 @@ private slots:
         }
     }
 
+    // A music folder written relative to the working folder, its name beginning with "-":
+    // "Abspielen" hands the file's program the whole path, never what reads as an option.
+    void abspielenOhneOption_data()
+    {
+        QTest::addColumn<QString>("musikpfad");
+        QTest::newRow("dash") << "-Musik";
+        QTest::newRow("option with value") << "--fullscreen=ja";
+    }
+    void abspielenOhneOption()
+    {
+        QFETCH(QString, musikpfad);
+        const QString arbeitsordner = QDir::currentPath();
+        const QString ordner = QFileInfo(m_env->path(QStringLiteral("arbeit"))).canonicalFilePath();
+        const QString lied = ordner + QLatin1Char('/') + musikpfad + QStringLiteral("/Lied.wav");
+        QVERIFY(QDir().mkpath(QFileInfo(lied).absolutePath()));
+        QVERIFY(klang::test::writeWav(lied));
+        klang::test::Schreibtisch desktop(m_env->path(QStringLiteral("desktop")));
+        QVERIFY(desktop.programmFuer({lied}));
+        auto w = starten();
+        zeileWaehlen(*w, QStringLiteral("Z"));
+        QVERIFY(QDir::setCurrent(ordner));
+        w->TextMusikpfad->setText(musikpfad + QLatin1Char('/'));
+        w->trackListeFuellen();
+        QCOMPARE(w->filTrack->count(), 1);
+        w->spieler().setAktuellerTrack(0);
+        klicken(w->cmdPlayAsso);
+        QDir::setCurrent(arbeitsordner);
+        QTRY_COMPARE(desktop.gestartetMit(), lied);
+    }
+
     // A record star sets the rating; it is stored when the row is left and after a restart.
     void plattenSterne()
     {
