@@ -1,6 +1,7 @@
 #include "player/auxiliary/frmTranslation.h"
 
 #include "kit/FormPlatzieren.h"
+#include "kit/Helpers.h"
 #include "kit/MsgFenn.h"
 #include "platform/settings/Settings.h"
 #include "platform/vbcompat/VbCompat.h"
@@ -102,6 +103,7 @@ frmTranslation::frmTranslation(Vorleser* vorleser, QWidget* parent)
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(20);
+        kit::FeldOhneLaengengrenze(box->lineEdit()); // a stored language comes back whole on closing
     }
     cmdOK = new QPushButton(QStringLiteral(" &Übersetzen"), fraLogo);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

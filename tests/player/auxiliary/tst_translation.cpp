@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -349,6 +350,49 @@ private slots:
         QVERIFY(!klang::GetSetting(App, Sektion, QStringLiteral("TranslationFromWidth")).isEmpty());
         frmTranslation wieder(new Recorder);
         QCOMPARE(wieder.cboVon->currentText(), QStringLiteral("By - Weißrussland"));
+    }
+
+    // A stored language of any length comes back whole when the window closes after the other
+    // language was typed: the line of the settings file is the same bytes as before.
+    void langeSpracheBleibtGanz_data()
+    {
+        QTest::addColumn<QString>("buchstabe");
+        QTest::addColumn<int>("laenge");
+        const struct { const char* name; const char* text; } buchstaben[] = {
+            {"ascii", "a"}, {"umlaut", "ä"}, {"euro", "€"}, {"emoji", "🎵"}};
+        for (const auto& b : buchstaben) {
+            for (int laenge : {32767, 32768, 40000, 65536})
+                QTest::addRow("%s-%d", b.name, laenge) << QString::fromUtf8(b.text) << laenge;
+        }
+    }
+    void langeSpracheBleibtGanz()
+    {
+        QFETCH(QString, buchstabe);
+        QFETCH(int, laenge);
+        // The length counts the UTF-16 units a field counts; an emoji is two of them.
+        const QString gespeichert = QStringLiteral("DE - ") + buchstabe.repeated((laenge - 5) / buchstabe.size());
+        klang::SaveSetting(App, Sektion, QStringLiteral("VonSprache"), gespeichert);
+        auto zeileVon = [] {
+            QFile f(klang::settingsFilePath(App));
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QByteArray alles = f.readAll();
+            const qsizetype anfang = alles.indexOf("VonSprache=");
+            return anfang < 0 ? QByteArray() : alles.mid(anfang, alles.indexOf('\n', anfang) - anfang);
+        };
+        const QByteArray vorher = zeileVon();
+        QVERIFY(vorher.size() > laenge);
+        {
+            frmTranslation fenster(new Recorder);
+            fenster.show();
+            QLineEdit* nach = fenster.cboNach->lineEdit();
+            nach->selectAll();
+            QTest::keyClicks(nach, QStringLiteral("FR - Frankreich"));
+            fenster.close();
+        }
+        QCOMPARE(klang::GetSetting(App, Sektion, QStringLiteral("NachSprache")), QStringLiteral("FR - Frankreich"));
+        QCOMPARE(klang::GetSetting(App, Sektion, QStringLiteral("VonSprache")).size(), gespeichert.size());
+        QVERIFY(zeileVon() == vorher);
     }
 
     // The offline flite voice speaks a text and comes back to rest; a failing engine ends
