@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -410,28 +411,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("encoding");
         for (const int length : {32767, 32768, 40000, 65536, 65537}) {
-            for (const char* which : {"artist", "title", "0"})
-                QTest::addRow("%s %d", which, length) << length << QString::fromLatin1(which);
+            for (const char* which : {"artist", "title", "0"}) {
+                for (const char* encoding : {"cp1252", "utf8", "utf16"})
+                    QTest::addRow("%s %d %s", which, length, encoding) << length << QString::fromLatin1(which)
+                                                                       << QString::fromLatin1(encoding);
+            }
         }
     }
     void editorKeepsLongNames()
     {
         QFETCH(int, length);
         QFETCH(QString, which);
+        QFETCH(QString, encoding);
         Window t({60000, 60000});
         const QString id = t.w->player().iniIdentity();
         QString longName;
+        // A Unicode file holds the euro sign and an emoji (two UTF-16 units) as well.
         while (longName.size() < length)
-            longName += QStringLiteral("Über die Brücke ");
+            longName += encoding == "cp1252" ? QStringLiteral("Über die Brücke ") : QStringLiteral("Über 🎵 € ");
         longName.truncate(length - 1);
+        if (longName.back().isHighSurrogate())
+            longName.back() = QLatin1Char('x');
         longName += QLatin1Char('!'); // a blank at the end of a line is not read back
         QMap<QString, QString> lines{{"artist", "A"}, {"title", "T"}, {"0", "Eins"}, {"1", "Zwei"}};
         lines[which] = longName;
-        const auto file = [&] {
-            return klang::toCp1252("[0]\r\nartist=fremd\r\n\r\n[" + id + "]\r\nEntryType=1\r\nartist=" + lines["artist"]
+        const auto file = [&]() -> QByteArray {
+            const QString text = QStringLiteral("[0]\r\nartist=fremd\r\n\r\n[") + id + "]\r\nEntryType=1\r\nartist=" + lines["artist"]
                                    + "\r\ntitle=" + lines["title"] + "\r\nnumtracks=2\r\n0=" + lines["0"] + "\r\n1="
-                                   + lines["1"] + "\r\n\r\n[9]\r\ntitle=danach\r\n");
+                                   + lines["1"] + "\r\n\r\n[9]\r\ntitle=danach\r\n";
+            if (encoding == "utf8")
+                return "\xEF\xBB\xBF" + text.toUtf8();
+            if (encoding == "utf16")
+                return QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+            return klang::toCp1252(text);
         };
         const QByteArray before = file();
         QFile out(ctlDiskoloX::GetIniPath());

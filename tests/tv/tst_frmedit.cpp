@@ -384,9 +384,13 @@ void TestFrmEdit::langeFelderBleibenGanz_data()
 {
     QTest::addColumn<int>("laenge");
     QTest::addColumn<int>("feld");
+    QTest::addColumn<QString>("wort");
     for (const int laenge : {32767, 32768, 40000, 65536, 65537}) {
         for (const int feld : {0, 1, 2})
-            QTest::addRow("Feld %d, %d Zeichen", feld, laenge) << laenge << feld;
+            QTest::addRow("Feld %d, %d Zeichen", feld, laenge) << laenge << feld << QStringLiteral("Grüße aus Köln ");
+        // A letter past Windows-1252 makes the file UTF-8; an emoji counts two UTF-16 units.
+        for (const int feld : {0, 1, 2})
+            QTest::addRow("Feld %d, %d Zeichen UTF-8", feld, laenge) << laenge << feld << QStringLiteral("Grüße 🎵 € ");
     }
 }
 
@@ -394,16 +398,22 @@ void TestFrmEdit::langeFelderBleibenGanz()
 {
     QFETCH(int, laenge);
     QFETCH(int, feld);
+    QFETCH(QString, wort);
     QString lang = feld == 2 ? QStringLiteral("http://x/") : QString();
     while (lang.size() < laenge)
-        lang += QStringLiteral("Grüße aus Köln ");
+        lang += wort;
     lang.truncate(laenge);
+    // Half an emoji or a blank (an address is stored trimmed) does not end the value.
+    if (lang.back().isHighSurrogate() || lang.back() == QLatin1Char(' '))
+        lang.back() = QLatin1Char('x');
     QStringList felder{QStringLiteral("Gruppe"), QStringLiteral("Name"), QStringLiteral("http://u")};
     felder[feld] = lang;
-    const auto datei = [&] { return klang::toCp1252(felder.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nz\r\nZDF\r\nu1\r\n")); };
+    const bool utf8 = !wort.contains(QStringLiteral("ö"));
+    const auto kodiert = [utf8](const QString& text) { return utf8 ? text.toUtf8() : klang::toCp1252(text); };
+    const auto datei = [&] { return kodiert(felder.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nz\r\nZDF\r\nu1\r\n")); };
     const QByteArray vorher = datei();
     schreiben(senderDatei(), vorher);
-    schreiben(gruppenDatei(), klang::toCp1252(felder.at(0) + QStringLiteral("\r\na\r\n")));
+    schreiben(gruppenDatei(), kodiert(felder.at(0) + QStringLiteral("\r\na\r\n")));
     frmFernsicht w;
     w.Form_Load();
     meldungstest::leeren();
