@@ -108,7 +108,7 @@ bool SingleInstance::takeLock()
 
 qint64 SingleInstance::lockHolder() const
 {
-    if (!lockPlaceTrouble(m_lockPath).isEmpty())
+    if (!lockPlaceTrouble(m_lockPath).isEmpty() || lockNamesThisProcessUnheld(m_lockPath))
         return 0;
     qint64 pid = 0;
     QString host;

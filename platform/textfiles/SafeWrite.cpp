@@ -6,7 +6,9 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -101,6 +103,29 @@ QString lockPlaceTrouble(const QString& lockPath)
         what = QStringLiteral("eine Gerätedatei");
     return QStringLiteral("An der Stelle der Sperrdatei „%1“ liegt %2 statt einer gewöhnlichen Datei. Bitte "
                           "entfernen Sie das.").arg(lockPath, what);
+}
+
+bool lockNamesThisProcessUnheld(const QString& lockPath)
+{
+    // Never waits: a pipe put there meanwhile opens at once and is no plain file.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    char head[32] = {};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t got = plain ? ::read(fd, head, sizeof head - 1) : -1;
+    bool names = false;
+    if (got > 0) {
+        const QByteArray first = QByteArray(head, int(got)).split('\n').first().trimmed();
+        bool number = false;
+        names = first.toLongLong(&number) == qint64(::getpid()) && number;
+    }
+    // A live lock is held open and locked by its maker (in this process too, on another
+    // descriptor): only an unheld one can be locked here.
+    const bool unheld = names && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unheld;
 }
 
 WriteResult writeFileAtomically(const QString& path, const QByteArray& bytes)

@@ -37,6 +37,11 @@ QString germanWriteReason(int errorNumber, QFileDevice::FileError error = QFileD
 // folder or link is no lock that any program left and never goes away by waiting.
 QString lockPlaceTrouble(const QString& lockPath);
 
+// Whether the plain-file lock at lockPath names this process although no open lock holds it:
+// a killed process left it, and this one got the same process id later. Taken for live, such
+// a lock would keep this process from ever taking it.
+bool lockNamesThisProcessUnheld(const QString& lockPath);
+
 // While it lives, file accesses of the calling thread run with the rights of the person who
 // owns the folders a path lies in, when the program runs as root and they belong to someone
 // else (an elevated copy writing into the user's config and data folders). A link planted

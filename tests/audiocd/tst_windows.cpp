@@ -501,6 +501,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("garbage") << "garbage" << "";
         QTest::newRow("empty") << "empty" << "";
+        QTest::newRow("killed holder's id now ours") << "recycled" << "";
         QTest::newRow("folder") << "folder" << "liegt ein Ordner";
         QTest::newRow("link to a file") << "link" << "liegt eine Verknüpfung";
         QTest::newRow("dangling link") << "dangling" << "liegt eine Verknüpfung";

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <sys/stat.h>
 
@@ -18,6 +19,21 @@ bool placeOddLock(const QString& path, const QString& kind)
         f.write(kind == QLatin1String("garbage") ? QByteArray("\xff\xfe kein Schloss\n") : QByteArray());
         f.flush();
         return f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    if (kind == QLatin1String("recycled")) {
+        // What a killed process left, whose process id this one got later: the lock names this
+        // very process, and nobody holds it.
+        QByteArray named;
+        {
+            QLockFile lock(path);
+            QFile own(path);
+            if (!lock.tryLock(0) || !own.open(QIODevice::ReadOnly))
+                return false;
+            named = own.readAll();
+        }
+        QFile f(path);
+        return !named.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(named) == named.size() && f.flush()
+            && f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     }
     if (kind == QLatin1String("folder"))
         return QDir().mkpath(path);

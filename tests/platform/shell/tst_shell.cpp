@@ -362,6 +362,7 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("garbage") << "garbage" << true << "";
         QTest::newRow("empty") << "empty" << true << "";
+        QTest::newRow("killed holder's id now ours") << "recycled" << true << "";
         QTest::newRow("folder") << "folder" << false << "liegt ein Ordner";
         QTest::newRow("link to a file") << "link" << false << "liegt eine Verknüpfung";
         QTest::newRow("dangling link") << "dangling" << false << "liegt eine Verknüpfung";
