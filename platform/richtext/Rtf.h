@@ -17,10 +17,10 @@ bool isRtf(const QString& text);
 
 // The visible text of a field, for grids, quick search and printing. A direct scanner that
 // builds no document: paragraphs and line breaks become "\n", tabs "\t"; hidden parts (font and
-// colour tables, pictures, bullet texts, ignorable destinations, hidden text and index entries)
-// are left out. It gives the same
-// text as readRtf() followed by QTextDocument::toPlainText(). Non-RTF input comes back with its
-// line ends normalised to "\n" and control characters as blanks.
+// colour tables, pictures, bullet texts, ignorable destinations, hidden text, index entries and
+// footnotes) are left out. It gives the same text as readRtf() followed by
+// QTextDocument::toPlainText(). Non-RTF input comes back with its line ends normalised to "\n"
+// and control characters as blanks.
 QString rtfToPlainText(const QString& text);
 // The same text cut to its first maxLength characters (-1: all), reading no further into the
 // field than that needs: for places that show only the start of a field, such as a grid cell.
@@ -49,7 +49,7 @@ inline constexpr int CharOffsetProperty = 0x100000 + 0x4b1; // QTextFormat::User
 // the user typed into is written as the text it became.
 inline constexpr int RawRtfProperty = 0x100000 + 0x4b2;
 
-// Hidden text (\v) and index and contents entries are not shown: the RTF of what stood before a
+// Hidden text (\v), index and contents entries and footnotes are not shown: the RTF of what stood before a
 // piece of text is kept as {RTF, serial} on that text's character format (or, at the field's end,
 // on the last paragraph's block format), and the writer puts it back before the text once.
 inline constexpr int KeptRtfProperty = 0x100000 + 0x4b3;

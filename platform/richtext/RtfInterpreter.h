@@ -11,7 +11,8 @@
 // document's (a font's name: of that font's); "\*" makes a group an ignorable destination only
 // where it opens the group and only before a word this reader does not know (inside text, as in
 // "\*\cs7", and before a known word, as in "{\*\cs15 ...}", it means nothing). Hidden text (\v)
-// and index and contents entries are not shown; the document reader keeps them for the writer.
+// index and contents entries and footnotes (endnotes too) are not shown; the document reader
+// keeps them for the writer.
 // A paragraph's list number written as text for older readers (\listtext) is shown where the
 // paragraph has no numbering of its own.
 
@@ -584,7 +585,8 @@ private:
             return;
         }
         if (kw == Kw::Entry) {
-            // An index or contents entry is hidden; the document keeps its group.
+            // An index or contents entry, a footnote or an endnote is hidden; the document keeps
+            // its group.
             if constexpr (Sink::Formatting) {
                 if (s.dest == Dest::Text && canCapture())
                     capture(true);

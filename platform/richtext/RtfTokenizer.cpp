@@ -209,7 +209,7 @@ constexpr KeywordEntry Keywords[] = {
         {"object", Kw::Object}, {"objdata", Kw::SkipDest}, {"fldinst", Kw::SkipDest},
         {"header", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
         {"headerf", Kw::SkipDest}, {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest},
-        {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest}, {"footnote", Kw::SkipDest},
+        {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest}, {"footnote", Kw::Entry},
         {"annotation", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"listtable", Kw::SkipDest},
         {"listoverridetable", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest},
         // list definitions, also where a writer left out their table's group

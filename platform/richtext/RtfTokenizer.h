@@ -50,7 +50,7 @@ enum class Kw {
     Unknown,
     // destinations
     Rtf, FontTbl, ColorTbl, Pn, PnText, ListText, SkipDest,
-    // index and table-of-contents entries: hidden, kept as they stand
+    // index and table-of-contents entries, footnotes and endnotes: hidden, kept as they stand
     Entry,
     // pictures and embedded objects: not shown, but marked in the text
     Pict, Object,

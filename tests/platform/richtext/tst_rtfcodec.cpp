@@ -401,6 +401,19 @@ private Q_SLOTS:
         QTest::newRow("entry with two fallback bytes")
             << QStringLiteral("{\\rtf1\\ansi\\ansicpg932\\uc2 A{\\xe \\u26481\\'93\\'8c\\'82\\'a0}\\par}")
             << QStringList{QStringLiteral("{\\xe \\u26481?\\u12354?}")};
+        // A footnote or endnote is not shown, but a word processor reading the written field
+        // still finds it, with its text, where it stood.
+        QTest::newRow("Word footnote")
+            << QStringLiteral("{\\rtf1\\ansi Bach{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "
+                              "Gro\\'dfe Messe.\\par}und mehr\\par}")
+            << QStringList{QStringLiteral("{\\footnote\\pard\\plain{\\super\\chftn} Gro\\'dfe Messe.\\par}")};
+        QTest::newRow("OpenOffice endnote")
+            << QStringLiteral("{\\rtf1\\ansi Ende{\\super \\chftn{\\*\\footnote \\chftn\\ftnalt\\pard\\plain "
+                              "{\\super \\chftn} Nachwort}}\\par}")
+            << QStringList{QStringLiteral("{\\*\\footnote \\chftn\\ftnalt\\pard\\plain {\\super \\chftn} Nachwort}")};
+        QTest::newRow("footnote in the document's page")
+            << QStringLiteral("{\\rtf1\\ansi\\ansicpg1250 Dvo\\'f8\\'e1k{\\footnote Jan\\'e1\\'e8ek}\\par}")
+            << QStringList{QStringLiteral("Dvo\\u345?\\'e1k"), QStringLiteral("{\\footnote Jan\\'e1\\u269?ek}")};
         QTest::newRow("Word list") << QStringLiteral("{\\rtf1 {\\listtext 1.\\tab}Intro\\par {\\listtext 2.\\tab}Lied\\par}")
                                    << QStringList{QStringLiteral("1.\\tab Intro"), QStringLiteral("2.\\tab Lied")};
         QTest::newRow("Japanese") << QStringLiteral("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 "
