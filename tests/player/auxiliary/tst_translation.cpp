@@ -162,8 +162,6 @@ private slots:
         fenster.txtZiel->setPlainText(QStringLiteral("vorher"));
         fenster.cboNach->setCurrentText(nach);
         QSignalSpy fertig(&fenster, &frmTranslation::uebersetzungFertig);
-        QElapsedTimer uhr;
-        uhr.start();
         fenster.cmdOK->click();
         // The window is not blocked while the request runs.
         QTRY_COMPARE_WITH_TIMEOUT(fertig.size(), 1, 6000);
@@ -177,8 +175,9 @@ private slots:
             QCOMPARE(dienst.empfangen.value("source").toString(), QStringLiteral("de"));
             QCOMPARE(dienst.empfangen.value("target").toString(), QStringLiteral("en"));
         }
-        if (stumm)
-            QVERIFY(uhr.elapsed() >= 2500); // the time limit ran out, not a turn of the loop
+        if (stumm) // the time limit ran out, not a turn of the loop
+            QCOMPARE(fenster.uebersetzer().letzterFehler(),
+                     QStringLiteral("Der Übersetzungsdienst hat nicht rechtzeitig geantwortet."));
     }
 
     // The client's limits: a reply that trickles in ends at the time limit, a huge one (with
