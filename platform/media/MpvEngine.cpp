@@ -152,6 +152,7 @@ bool MpvEngine::ensureCore()
 void MpvEngine::destroyCore()
 {
     m_endPending = false;
+    m_stopAwaited = false;
     if (m_boundHandle) {
         m_boundHandle->removeEventFilter(this);
         m_boundHandle = nullptr;
@@ -186,7 +187,10 @@ void MpvEngine::command(const QList<QByteArray>& args, quint64 tag)
     for (const QByteArray& a : args)
         argv.append(a.constData());
     argv.append(nullptr);
-    mpv_command_async(m_mpv, tag, argv.data());
+    // With mpv's event queue full (the window thread was busy while mpv raced through lists)
+    // an asynchronous command is refused; one whose reply nobody waits for still has to happen.
+    if (mpv_command_async(m_mpv, tag, argv.data()) == MPV_ERROR_EVENT_QUEUE_FULL && tag == 0)
+        mpv_command(m_mpv, argv.data());
 }
 
 void MpvEngine::setPauseAsync(bool paused)
@@ -242,6 +246,8 @@ bool MpvEngine::open(const QString& pathOrUrl, bool startPaused)
 bool MpvEngine::startLoad(double startAt)
 {
     m_endPending = false;
+    m_stopAwaited = false;
+    m_eventsLost = false;
     m_active = true;
     m_loaded = false;
     m_entryId = -1;
@@ -293,6 +299,7 @@ void MpvEngine::pause()
 void MpvEngine::stop()
 {
     m_endPending = false;
+    m_stopAwaited = false;
     if (m_active)
         command({"stop"});
     m_active = false;
@@ -450,9 +457,13 @@ void MpvEngine::drainEvents()
         }
         handleEvent(*event);
     }
+    if (m_stopAwaited && m_eventsLost) {
+        m_stopAwaited = false;
+        m_endPending = true;
+    }
     if (m_endPending) {
         m_endPending = false;
-        applyEnd(m_endedReason, m_endedError);
+        applyEnd(m_pendingReason, m_pendingError);
     }
 }
 
@@ -505,8 +516,22 @@ void MpvEngine::handleEvent(const mpv_event& event)
             applyLoaded();
         }
         break;
+    case MPV_EVENT_QUEUE_OVERFLOW:
+        m_eventsLost = true;
+        break;
+    case MPV_EVENT_IDLE:
+        if (m_stopAwaited) {
+            m_stopAwaited = false;
+            m_endPending = true;
+        }
+        break;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (m_stopAwaited && end->reason == MPV_END_FILE_REASON_STOP) {
+            m_stopAwaited = false;
+            m_endPending = true;
+            break;
+        }
         m_endedId = end->playlist_entry_id;
         m_endedReason = end->reason;
         m_endedError = end->error;
@@ -575,7 +600,10 @@ void MpvEngine::entryEnded()
         m_endedReason = MPV_END_FILE_REASON_ERROR;
         m_endedError = MPV_ERROR_NOTHING_TO_PLAY;
         m_errorText = QStringLiteral("die Wiedergabeliste führt nur zu weiteren Wiedergabelisten");
-        m_endPending = true;
+        // mpv may have started the next list already: the medium has ended once it stopped that.
+        m_stopAwaited = true;
+        m_pendingReason = m_endedReason;
+        m_pendingError = m_endedError;
         return;
     }
     if (m_endedReason == MPV_END_FILE_REASON_REDIRECT && m_endedInsertCount > 0) {
@@ -600,8 +628,15 @@ void MpvEngine::entryEnded()
         if (m_errorText.isEmpty())
             m_errorText = QStringLiteral("die Wiedergabeliste nennt nichts, das sich abspielen lässt");
     }
+    endAfterQueue();
+}
+
+void MpvEngine::endAfterQueue()
+{
     // Applied once the queue is empty: what mpv logged about the failure may come after.
     m_endPending = true;
+    m_pendingReason = m_endedReason;
+    m_pendingError = m_endedError;
 }
 
 void MpvEngine::applyLoaded()

@@ -69,6 +69,7 @@ private:
     void command(const QList<QByteArray>& args, quint64 tag = 0);
     void setPauseAsync(bool paused);
     void entryEnded();
+    void endAfterQueue();
     void applyLoaded();
     void applyEnd(int reason, int error);
     void setVideoSize(QSize size);
@@ -102,6 +103,10 @@ private:
     int m_listsFollowed = 0;      // playlists followed since the medium was opened
     bool m_active = false;       // a medium is loading or loaded
     bool m_endPending = false;   // the medium that counts ended; reported after the queue
+    int m_pendingReason = 0;     // how it ended: kept apart, as later events of the same
+    int m_pendingError = 0;      // queue (the "stop" that ends a list chain) overwrite m_ended*
+    bool m_stopAwaited = false;  // a list chain was stopped: the end counts once mpv is idle
+    bool m_eventsLost = false;   // mpv's queue overflowed since: that may never be reported
     bool m_loaded = false;
     bool m_pauseWanted = false;
     bool m_seekInFlight = false; // positions reported before the seek landed are stale

@@ -280,6 +280,10 @@ private Q_SLOTS:
         QTest::newRow("local list naming a stream") << "file:/album.m3u" << QByteArray("fehlt.wav\n<s>/sender.wav\n")
                                                     << QByteArray() << true;
         QTest::newRow("local list naming itself") << "file:/kreis.m3u" << QByteArray("kreis.m3u\n") << QByteArray() << false;
+        // The window thread is busy while the chain runs: mpv's events, up to the "stop" that ends
+        // it, are read in one go.
+        QTest::newRow("local list naming itself, window busy")
+            << "file:/kreis.m3u" << QByteArray("#EXTM3U\nkreis.m3u\n") << QByteArray() << false;
         QTest::newRow("local list naming a folder") << "file:/ordner.m3u" << QByteArray("<leer>\n") << QByteArray() << false;
     }
     void playsHttpStream()
@@ -342,6 +346,8 @@ private Q_SLOTS:
             liste.close();
         }
         QVERIFY(engine.open(url));
+        if (QByteArray(QTest::currentDataTag()).endsWith("window busy"))
+            QThread::msleep(1500);
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 8000);
         QCOMPARE(ends.at(0).at(0).value<EndReason>(), plays ? EndReason::Finished : EndReason::Error);
         QCOMPARE(loaded.count(), plays ? 1 : 0);
