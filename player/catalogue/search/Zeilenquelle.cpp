@@ -141,6 +141,59 @@ const std::array<bool, 128>& partnerAusserhalb()
     return tabelle;
 }
 
+// The runs of ASCII letters and digits of a search text (folded as the search folds), each as
+// the masks of a bit-parallel matcher over at most its first 64 characters: a plain text that
+// holds the text holds each run as one piece.
+struct Lauf
+{
+    std::array<quint64, 128> maske{}; // per character, the places it stands at
+    quint64 partner = 0;              // places of letters a character beyond ASCII folds into
+    quint64 ende = 0;                 // the last place
+};
+
+std::vector<Lauf> laeufe(const QString& s)
+{
+    const auto& partnerTabelle = partnerAusserhalb();
+    std::vector<Lauf> alle;
+    QByteArray lauf;
+    const auto abschliessen = [&] {
+        if (lauf.isEmpty())
+            return;
+        Lauf l;
+        const int n = std::min<int>(int(lauf.size()), 64);
+        for (int i = 0; i < n; ++i) {
+            const auto c = std::size_t(static_cast<unsigned char>(lauf[i]));
+            l.maske[c] |= quint64(1) << i;
+            if (partnerTabelle[c])
+                l.partner |= quint64(1) << i;
+        }
+        l.ende = quint64(1) << (n - 1);
+        alle.push_back(l);
+        lauf.clear();
+    };
+    for (const QChar c : s) {
+        const char32_t f = QChar::toCaseFolded(char32_t(c.unicode()));
+        if ((f >= 'a' && f <= 'z') || (f >= '0' && f <= '9'))
+            lauf += char(f);
+        else
+            abschliessen();
+    }
+    abschliessen();
+    return alle;
+}
+
+// A group the header of a rich text opens with: fonts, colours, styles, the writer's name.
+bool kopfGruppe(std::string_view rest)
+{
+    for (const std::string_view wort : {"\\fonttbl", "\\colortbl", "\\stylesheet", "\\*\\generator"}) {
+        if (rest.substr(0, wort.size()) == wort) {
+            const char danach = rest.size() > wort.size() ? rest[wort.size()] : ' ';
+            return !((danach >= 'a' && danach <= 'z') || (danach >= 'A' && danach <= 'Z'));
+        }
+    }
+    return false;
+}
+
 // Whether the plain text of a stored value can hold the ASCII letters and digits of a search
 // text (`zeichen`, lower case), read from the stored bytes without decoding them.
 //
@@ -247,6 +300,114 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
     return std::none_of(zeichen.begin(), zeichen.end(), [&](char c) { return gesucht[int(c)] && !partner[std::size_t(c)]; });
 }
 
+// Whether the plain text of a rich text can hold each of a search text's runs of ASCII letters
+// and digits as one piece, read from the stored bytes as long as its body is one flat piece (no
+// group after its first character, no hidden text) as the reader shows it: control words and
+// symbols and line ends in the file show nothing there (a text they do show, \par or \tab, can
+// only part a run), literal characters and \'hh below 80 show themselves, and a byte beyond ASCII
+// may show nothing or any letters folding into a run's letters. A body with groups, whose text a
+// destination may hide, and words that give text of their own are left to the decoder.
+bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
+{
+    const char* p = roh.data();
+    const std::size_t n = std::size_t(roh.size());
+    // Per run the places matched up to the last character of the body read.
+    std::array<quint64, 8> stand{};
+    const std::size_t laufAnzahl = std::min<std::size_t>(laeufe.size(), stand.size());
+    std::size_t offen = laufAnzahl;
+    quint64 gefunden = 0;
+    bool imText = false; // the body's first character was read
+    int tiefe = 0;
+    int kopfBis = 0; // inside a table of the header: the depth it ends at
+    const auto weiter = [&](std::size_t k, quint64 x) {
+        stand[k] = x;
+        if ((x & laeufe[k].ende) && !(gefunden & (quint64(1) << k))) {
+            gefunden |= quint64(1) << k;
+            --offen;
+        }
+    };
+    const auto zeichen = [&](unsigned char b) {
+        if (tiefe != 1 || kopfBis != 0)
+            return;
+        imText = true;
+        const std::size_t c = (b >= 'A' && b <= 'Z') ? std::size_t(b - 'A' + 'a') : std::size_t(b);
+        for (std::size_t k = 0; k < laufAnzahl; ++k)
+            weiter(k, ((stand[k] << 1) | 1) & laeufe[k].maske[c]);
+    };
+    // A byte beyond ASCII: nothing, or letters folding into the run's letters at these places.
+    const auto hoch = [&] {
+        if (tiefe != 1 || kopfBis != 0)
+            return;
+        imText = true;
+        for (std::size_t k = 0; k < laufAnzahl; ++k) {
+            const quint64 partner = laeufe[k].partner;
+            quint64 x = stand[k] | (quint64(1) & partner);
+            for (quint64 vorher = 0; x != vorher;) {
+                vorher = x;
+                x |= (x << 1) & partner;
+            }
+            weiter(k, x);
+        }
+    };
+    const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < n && offen > 0;) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        if (b == '\\' && i + 1 < n) {
+            const char d = p[i + 1];
+            if (istBuchstabe(d)) {
+                std::size_t j = i + 1;
+                while (j < n && istBuchstabe(p[j]))
+                    ++j;
+                const std::string_view wort(p + i + 1, j - i - 1);
+                if (wort == "u" || wort.substr(0, 2) == "pn" || wort == "bin" || wort == "pict" || wort == "shppict"
+                    || wort == "object" || wort == "v")
+                    return true;
+                if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
+                    ++j;
+                while (j < n && istZiffer(p[j]))
+                    ++j;
+                // The blank that ends a control word is no text.
+                if (j < n && p[j] == ' ')
+                    ++j;
+                i = j;
+                continue;
+            }
+            if (d == '\'' && i + 3 < n) {
+                const int oben = hexWert(p[i + 2]);
+                const int unten = hexWert(p[i + 3]);
+                if (oben >= 0 && unten >= 0) {
+                    const int wert = oben * 16 + unten;
+                    if (wert >= 0x80)
+                        hoch();
+                    else
+                        zeichen(static_cast<unsigned char>(wert));
+                    i += 4;
+                    continue;
+                }
+            }
+            i += 2;
+            continue;
+        }
+        if (b == '{') {
+            ++tiefe;
+            if (tiefe == 2 && !imText && kopfGruppe(std::string_view(p + i + 1, n - i - 1)))
+                kopfBis = 1; // the header's tables: their text is never shown
+            else if (tiefe > 1 && kopfBis == 0)
+                return true;
+        } else if (b == '}') {
+            if (--tiefe == kopfBis)
+                kopfBis = 0;
+        } else if (b >= 0x80) {
+            hoch();
+        } else if (b != '\r' && b != '\n' && b != '\t' && b != 0) {
+            zeichen(b);
+        }
+        ++i;
+    }
+    return offen == 0;
+}
+
 QString bezeichner(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -277,8 +438,10 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
         bedingung << bezeichner(f) + QStringLiteral(" LIKE ?1");
     const richtext::PlainTextSearch muster(s);
     const int felder = int(reich.size());
-    // The text's ASCII letters and digits: values that cannot hold them are not decoded.
-    // Umlauts, blanks and punctuation may come from too many forms to be looked for here.
+    // The text's ASCII letters and digits, and its runs of them: values that cannot hold them
+    // are not decoded. Umlauts, blanks and punctuation may come from too many forms to be
+    // looked for here.
+    const std::vector<Lauf> teile = laeufe(s);
     QByteArray zeichen;
     for (const QChar c : s) {
         char16_t u = c.unicode();
@@ -293,6 +456,8 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
             const QByteArrayView roh = werte[f];
             // A plain text is never longer than the field it comes from (in UTF-8 bytes, too).
             if (roh.size() < s.size() || (!zeichen.isEmpty() && !kannEnthalten(roh, zeichen)))
+                continue;
+            if (roh.startsWith("{\\rtf") && !laeufeMoeglich(roh, teile))
                 continue;
             if (muster.foundIn(QString::fromUtf8(roh)))
                 return true;

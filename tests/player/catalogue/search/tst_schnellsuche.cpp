@@ -411,6 +411,15 @@ private slots:
                               "x ra", "ra kobalt"}) {
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         }
+        // Words whose letters the file parts: control words and their blanks, line ends, escapes,
+        // a bookmark or hidden text inside the word, a word in a group that opens the body, a
+        // byte beyond ASCII that reads as a long s; and texts whose letters are all there but
+        // not in one piece.
+        for (const char* t : {"zzzzletzter", "fettkursiv", "wort", "wortstelle", "abcdef", "ghij", "klmn", "lesezeichen",
+                              "anfangsgruppe", "kopfsache", "pasta", "strase", "zzzzletztera", "zettel", "nelkezz",
+                              "fettkursivx", "stellewort", "kopfsacheanfangsgruppe"}) {
+            QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        }
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
         // The table is read in parts by rowid: gaps and far-apart rowids change nothing.
@@ -447,7 +456,17 @@ private slots:
              satz(QStringLiteral("Steuerwörter"), QString(),
                   {{QStringLiteral("Songs"),
                     QStringLiteral("{\\rtf1\\ansi\\deff0 \\\\qu\\'e4rk {\\b0\\fs20 Zw}\\fs20erg x\\li-720 ra\\'4 Kobalt\\~\\'f6lig}")},
-                   {QStringLiteral("InternetTab"), QStringLiteral("Zahnpaſta für Kelvin")}})}));
+                   {QStringLiteral("InternetTab"), QStringLiteral("Zahnpaſta für Kelvin")}}),
+             satz(QStringLiteral("Läufe"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Kopfsache;}}{\\*\\generator Zettel Nelke;}\r\n"
+                                   "\\pard\\f0\\fs20 zz\\b zz\\b0 le\r\ntzt\\'65r Fett\\i Kur\\-siv}")},
+                   {QStringLiteral("InfoTab"),
+                    QStringLiteral("{\\rtf1\\ansi wo\\v xx\\v0 rt\\par ste\\'6Cle ab\\fs20 cd\\'65f gh\\-ij kl\\~mn}")},
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi{\\b Anfangs}gruppe Pa\\'9fta}")},
+                   {QStringLiteral("InternetTab"), QStringLiteral("{\\rtf1\\ansi\\ansicpg65001 Straſe}")}}),
+             satz(QStringLiteral("Lesezeichen"), QString(),
+                  {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Le{\\*\\bkmkstart a}se{\\*\\bkmkend a}zeichen}")}})}));
         klang::jet::Database db;
         QVERIFY(db.open(datei));
         if (QByteArray(QTest::currentDataTag()).startsWith("rowid gaps")) {
@@ -464,7 +483,8 @@ private slots:
             QCOMPARE(erwartet.size(), 1);
         // Each form above is found (the reference reads every cell's plain text).
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
-                              "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt"}) {
+                              "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
+                              "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
