@@ -124,7 +124,7 @@ std::optional<QList<R>> inParts(sqlite3* h, const QString& path, const QString& 
 // Rows whose sort values are byte for byte those of a row before join that row's group, so a
 // text many records share (the same song list on several pressings, a rich text that reads
 // empty) is keyed, compared and sorted once, however many rows hold it. Values are told apart
-// by a 128-bit hash of their bytes and lengths (two hashes with different seeds).
+// by 96 bits of two hashes of their bytes and lengths with different seeds.
 class SortGroups
 {
 public:
@@ -152,11 +152,11 @@ public:
         for (std::size_t i = std::size_t(h.a) & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
             if (slot.group < 0) {
-                slot = {h.a, h.b, int(m_count++)};
+                slot = {h.a, quint32(h.b), int(m_count++)};
                 *added = true;
                 return slot.group;
             }
-            if (slot.a == h.a && slot.b == h.b) {
+            if (slot.a == h.a && slot.b == quint32(h.b)) {
                 *added = false;
                 return slot.group;
             }
@@ -174,10 +174,11 @@ public:
     }
 
 private:
+    // 96 bits of the two hashes are kept: 16 bytes a slot, two million slots for a million rows.
     struct Slot
     {
         quint64 a = 0;
-        quint64 b = 0;
+        quint32 b = 0;
         int group = -1;
     };
     void grow()
@@ -197,12 +198,21 @@ private:
     std::size_t m_count = 0;
 };
 
-// The sort values of a view's rows read by one part: text or NULL per term.
+// The sort values of a view's rows read by one part, text or NULL per term: their bytes one
+// after the other and their lengths (-1 for NULL), so that a million values cost their bytes
+// and not a string each, and a part is given back whole once it is keyed.
 struct SortPart
 {
     std::vector<qint64> ids;
-    std::vector<std::optional<std::string>> values;
+    std::vector<int> lengths;
+    std::string bytes;
     bool fits = true;
+    void release()
+    {
+        std::vector<qint64>().swap(ids);
+        std::vector<int>().swap(lengths);
+        std::string().swap(bytes);
+    }
 };
 // Memory the parts may hold for a filtered view before it is read on one connection instead.
 constexpr std::size_t kPartBytes = 192u * 1024u * 1024u;
@@ -260,6 +270,10 @@ bool sortedRowIds(Database* db, const QString& table, const QString& where, cons
                 sqlite3_bind_int64(ps, n - 1, from);
                 sqlite3_bind_int64(ps, n, to);
                 SortPart part;
+                const auto rows = std::size_t(std::max<qint64>(0, to - from + 1));
+                part.ids.reserve(rows);
+                part.lengths.reserve(rows * std::size_t(nTerms));
+                part.bytes.reserve(rows * std::size_t(nTerms) * 16);
                 int prc = SQLITE_DONE;
                 // Every part stops once the parts together hold too much.
                 while (part.fits && bytes <= kPartBytes && !stopped() && (prc = sqlite3_step(ps)) == SQLITE_ROW) {
@@ -267,12 +281,13 @@ bool sortedRowIds(Database* db, const QString& table, const QString& where, cons
                     for (int t = 0; t < nTerms; ++t) {
                         const int type = sqlite3_column_type(ps, t + 1);
                         if (type == SQLITE_NULL) {
-                            part.values.emplace_back(std::nullopt);
+                            part.lengths.push_back(-1);
                         } else if (type == SQLITE_TEXT) {
                             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(ps, t + 1));
                             const std::size_t len = std::size_t(sqlite3_column_bytes(ps, t + 1));
-                            part.values.emplace_back(std::string(text, len));
-                            if ((bytes += len + 32) > kPartBytes)
+                            part.lengths.push_back(int(len));
+                            part.bytes.append(text, len);
+                            if ((bytes += len + 12) > kPartBytes)
                                 part.fits = false;
                         } else {
                             part.fits = false;
@@ -326,14 +341,23 @@ bool sortedRowIds(Database* db, const QString& table, const QString& where, cons
         groups.reserve(total);
         memberIds.reserve(total);
         groupOf.reserve(total);
-        for (const SortPart& part : std::as_const(*parts)) {
+        std::vector<std::optional<std::string_view>> row(std::size_t(nTerms), std::nullopt);
+        for (SortPart& part : *parts) {
+            std::size_t at = 0;
             for (std::size_t r = 0; r < part.ids.size() && fits; ++r) {
-                addRow(part.ids[r], [&](int t) -> std::optional<std::string_view> {
-                    const auto& v = part.values[r * std::size_t(nTerms) + std::size_t(t)];
-                    return v ? std::optional<std::string_view>(*v) : std::nullopt;
-                });
+                for (int t = 0; t < nTerms; ++t) {
+                    const int len = part.lengths[r * std::size_t(nTerms) + std::size_t(t)];
+                    if (len < 0) {
+                        row[std::size_t(t)] = std::nullopt;
+                    } else {
+                        row[std::size_t(t)] = std::string_view(part.bytes.data() + at, std::size_t(len));
+                        at += std::size_t(len);
+                    }
+                }
+                addRow(part.ids[r], [&](int t) { return row[std::size_t(t)]; });
                 fits = sorter.keyBytes() <= kMaxSortKeyBytes && !stopped();
             }
+            part.release();
         }
         parts.reset();
     }
