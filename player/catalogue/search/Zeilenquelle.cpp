@@ -349,6 +349,9 @@ bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
             weiter(k, x);
         }
     };
+    // Line ends and other control characters in the file, and those an escape gives (but the
+    // tab), are dropped: they part nothing.
+    const auto unsichtbar = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
     const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t i = 0; i < n && offen > 0;) {
@@ -373,18 +376,21 @@ bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
                 i = j;
                 continue;
             }
-            if (d == '\'' && i + 3 < n) {
-                const int oben = hexWert(p[i + 2]);
-                const int unten = hexWert(p[i + 3]);
+            if (d == '\'') {
+                const int oben = i + 2 < n ? hexWert(p[i + 2]) : -1;
+                const int unten = i + 3 < n ? hexWert(p[i + 3]) : -1;
                 if (oben >= 0 && unten >= 0) {
                     const int wert = oben * 16 + unten;
                     if (wert >= 0x80)
                         hoch();
-                    else
+                    else if (!unsichtbar(static_cast<unsigned char>(wert)))
                         zeichen(static_cast<unsigned char>(wert));
                     i += 4;
-                    continue;
+                } else {
+                    // A broken escape shows nothing, not even the hex digit it had.
+                    i += oben >= 0 ? 3 : 2;
                 }
+                continue;
             }
             i += 2;
             continue;
@@ -396,16 +402,42 @@ bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
             else if (tiefe > 1 && kopfBis == 0)
                 return true;
         } else if (b == '}') {
-            if (--tiefe == kopfBis)
+            // A brace that would close the body while text follows is a stray one: the reader
+            // goes on showing that text.
+            if (tiefe > 1 && --tiefe == kopfBis)
                 kopfBis = 0;
         } else if (b >= 0x80) {
             hoch();
-        } else if (b != '\r' && b != '\n' && b != '\t' && b != 0) {
+        } else if (b != '\t' && !unsichtbar(b)) {
             zeichen(b);
         }
         ++i;
     }
     return offen == 0;
+}
+
+// Where the reader finds a rich text's "{\rtf" in a value's UTF-8 bytes: after blanks, line
+// ends and a byte order mark, as it skips them; -1 for a value that is no rich text.
+qsizetype rtfAnfang(QByteArrayView roh)
+{
+    qsizetype i = 0;
+    while (i < roh.size()) {
+        const auto b = static_cast<unsigned char>(roh[i]);
+        if (b == ' ' || (b >= 0x09 && b <= 0x0D)) {
+            ++i;
+            continue;
+        }
+        if (b < 0x80)
+            break;
+        const qsizetype laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        if (i + laenge > roh.size())
+            break;
+        const QString c = QString::fromUtf8(roh.sliced(i, laenge));
+        if (c.size() != 1 || !(c.front().isSpace() || c.front() == QChar(0xFEFF)))
+            break;
+        i += laenge;
+    }
+    return roh.sliced(i).startsWith("{\\rtf") ? i : -1;
 }
 
 QString bezeichner(QString name)
@@ -455,9 +487,14 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
         for (int f = 0; f < felder; ++f) {
             const QByteArrayView roh = werte[f];
             // A plain text is never longer than the field it comes from (in UTF-8 bytes, too).
-            if (roh.size() < s.size() || (!zeichen.isEmpty() && !kannEnthalten(roh, zeichen)))
+            if (roh.size() < s.size())
                 continue;
-            if (roh.startsWith("{\\rtf") && !laeufeMoeglich(roh, teile))
+            // A rich text is read from its "{\rtf" on, as the reader reads it.
+            const qsizetype anfang = rtfAnfang(roh);
+            const QByteArrayView gelesen = anfang > 0 ? roh.sliced(anfang) : roh;
+            if (!zeichen.isEmpty() && !kannEnthalten(gelesen, zeichen))
+                continue;
+            if (anfang >= 0 && !laeufeMoeglich(gelesen, teile))
                 continue;
             if (muster.foundIn(QString::fromUtf8(roh)))
                 return true;

@@ -420,6 +420,11 @@ private slots:
                               "fettkursivx", "stellewort", "kopfsacheanfangsgruppe"}) {
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         }
+        // Words the reader shows in one piece where the file does not: escapes after a line end
+        // before "{\rtf", control characters in the file and from escapes, a stray closing brace,
+        // a broken escape.
+        for (const char* t : {"wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas"})
+            QTest::newRow(t) << QString::fromUtf8(t) << 0;
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
         // The table is read in parts by rowid: gaps and far-apart rowids change nothing.
@@ -465,6 +470,10 @@ private slots:
                     QStringLiteral("{\\rtf1\\ansi wo\\v xx\\v0 rt\\par ste\\'6Cle ab\\fs20 cd\\'65f gh\\-ij kl\\~mn}")},
                    {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi{\\b Anfangs}gruppe Pa\\'9fta}")},
                    {QStringLiteral("InternetTab"), QStringLiteral("{\\rtf1\\ansi\\ansicpg65001 Straſe}")}}),
+             satz(QStringLiteral("Ränder"), QString(),
+                  {{QStringLiteral("Songs"), QStringLiteral("\r\n {\\rtf1\\ansi Wo\\'4C\\'4Cmops}")},
+                   {QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi Bau\x0Bhof\x7Fkran Dach\\'0arinne}")},
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi Kirsch}baum Mond\\'6glas}")}}),
              satz(QStringLiteral("Lesezeichen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Le{\\*\\bkmkstart a}se{\\*\\bkmkend a}zeichen}")}})}));
         klang::jet::Database db;
@@ -484,7 +493,8 @@ private slots:
         // Each form above is found (the reference reads every cell's plain text).
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
                               "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
-                              "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase"}) {
+                              "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase",
+                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
