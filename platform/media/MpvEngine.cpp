@@ -189,8 +189,18 @@ void MpvEngine::command(const QList<QByteArray>& args, quint64 tag)
     argv.append(nullptr);
     // With mpv's event queue full (the window thread was busy while mpv raced through lists)
     // an asynchronous command is refused; one whose reply nobody waits for still has to happen.
-    if (mpv_command_async(m_mpv, tag, argv.data()) == MPV_ERROR_EVENT_QUEUE_FULL && tag == 0)
+    if (mpv_command_async(m_mpv, tag, argv.data()) != MPV_ERROR_EVENT_QUEUE_FULL)
+        return;
+    if (tag == 0) {
         mpv_command(m_mpv, argv.data());
+        return;
+    }
+    // One whose reply counts (the medium's load, a seek) is sent again once the pump, queued
+    // before, has emptied the queue; unless the medium changed or stopped meanwhile.
+    QMetaObject::invokeMethod(this, [this, args, tag] {
+        if ((tag == kSeekTag && m_loaded) || (tag == m_loadTag && m_active))
+            command(args, tag);
+    }, Qt::QueuedConnection);
 }
 
 void MpvEngine::setPauseAsync(bool paused)

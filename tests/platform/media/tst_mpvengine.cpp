@@ -284,6 +284,10 @@ private Q_SLOTS:
         // it, are read in one go.
         QTest::newRow("local list naming itself, window busy")
             << "file:/kreis.m3u" << QByteArray("#EXTM3U\nkreis.m3u\n") << QByteArray() << false;
+        // A stream opened while the window is still busy, mpv's queue full of the chain's events:
+        // it loads all the same.
+        QTest::newRow("local list naming itself, window busy, then a stream")
+            << "file:/kreis.m3u" << QByteArray("#EXTM3U\nkreis.m3u\n") << QByteArray() << true;
         QTest::newRow("local list naming a folder") << "file:/ordner.m3u" << QByteArray("<leer>\n") << QByteArray() << false;
     }
     void playsHttpStream()
@@ -346,8 +350,12 @@ private Q_SLOTS:
             liste.close();
         }
         QVERIFY(engine.open(url));
-        if (QByteArray(QTest::currentDataTag()).endsWith("window busy"))
+        if (QByteArray(QTest::currentDataTag()).contains("window busy"))
             QThread::msleep(1500);
+        if (QByteArray(QTest::currentDataTag()).endsWith("then a stream")) {
+            url = QString::fromUtf8(base) + QStringLiteral("/sender.wav");
+            QVERIFY(engine.open(url));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 8000);
         QCOMPARE(ends.at(0).at(0).value<EndReason>(), plays ? EndReason::Finished : EndReason::Error);
         QCOMPARE(loaded.count(), plays ? 1 : 0);
