@@ -151,10 +151,28 @@ struct Lauf
     quint64 ende = 0;                 // the last place
 };
 
-std::vector<Lauf> laeufe(const QString& s)
+// All runs of a text, and the bytes of a rich text that matter to them: a byte none of them
+// holds (nor a backslash, brace or line end, nor one beyond ASCII) parts every run.
+struct Laeufe
+{
+    std::vector<Lauf> alle;
+    std::array<bool, 256> wichtig{};
+    std::size_t size() const { return alle.size(); }
+    const Lauf& operator[](std::size_t k) const { return alle[k]; }
+};
+
+Laeufe laeufe(const QString& s)
 {
     const auto& partnerTabelle = partnerAusserhalb();
-    std::vector<Lauf> alle;
+    Laeufe ergebnis;
+    std::vector<Lauf>& alle = ergebnis.alle;
+    auto& wichtig = ergebnis.wichtig;
+    for (const char b : {'\\', '{', '}'})
+        wichtig[std::size_t(static_cast<unsigned char>(b))] = true;
+    // Control characters (dropped by the reader) and bytes beyond ASCII.
+    std::fill(wichtig.begin(), wichtig.begin() + 0x20, true);
+    wichtig[0x7F] = true;
+    std::fill(wichtig.begin() + 0x80, wichtig.end(), true);
     QByteArray lauf;
     const auto abschliessen = [&] {
         if (lauf.isEmpty())
@@ -164,6 +182,7 @@ std::vector<Lauf> laeufe(const QString& s)
         for (int i = 0; i < n; ++i) {
             const auto c = std::size_t(static_cast<unsigned char>(lauf[i]));
             l.maske[c] |= quint64(1) << i;
+            wichtig[c] = wichtig[(c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c] = true;
             if (partnerTabelle[c])
                 l.partner |= quint64(1) << i;
         }
@@ -179,7 +198,21 @@ std::vector<Lauf> laeufe(const QString& s)
             abschliessen();
     }
     abschliessen();
-    return alle;
+    return ergebnis;
+}
+
+// A control word that may give text of its own (\u, list numbering \pn..) or make the reader
+// take raw bytes (\bin, the marks of \pict and \object).
+bool gibtEigenenText(std::string_view wort)
+{
+    switch (wort.front()) {
+    case 'u': return wort == "u";
+    case 'p': return wort.substr(0, 2) == "pn" || wort == "pict";
+    case 'b': return wort == "bin";
+    case 's': return wort == "shppict";
+    case 'o': return wort == "object";
+    default: return false;
+    }
 }
 
 // A group the header of a rich text opens with: fonts, colours, styles, the writer's name.
@@ -258,9 +291,7 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
                 std::size_t j = i + 1;
                 while (j < n && istBuchstabe(p[j]))
                     ++j;
-                const std::string_view wort(p + i + 1, j - i - 1);
-                if (wort == "u" || wort.substr(0, 2) == "pn" || wort == "bin" || wort == "pict" || wort == "shppict"
-                    || wort == "object")
+                if (gibtEigenenText(std::string_view(p + i + 1, j - i - 1)))
                     return true;
                 if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
                     ++j;
@@ -307,7 +338,7 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
 // only part a run), literal characters and \'hh below 80 show themselves, and a byte beyond ASCII
 // may show nothing or any letters folding into a run's letters. A body with groups, whose text a
 // destination may hide, and words that give text of their own are left to the decoder.
-bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
+bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
 {
     const char* p = roh.data();
     const std::size_t n = std::size_t(roh.size());
@@ -354,7 +385,18 @@ bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
     const auto unsichtbar = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
     const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
+    const auto& wichtig = laeufe.wichtig;
     for (std::size_t i = 0; i < n && offen > 0;) {
+        if (!wichtig[static_cast<unsigned char>(p[i])]) {
+            if (tiefe == 1 && kopfBis == 0) {
+                imText = true;
+                std::fill(stand.begin(), stand.begin() + std::ptrdiff_t(laufAnzahl), 0);
+            }
+            do
+                ++i;
+            while (i < n && !wichtig[static_cast<unsigned char>(p[i])]);
+            continue;
+        }
         const unsigned char b = static_cast<unsigned char>(p[i]);
         if (b == '\\' && i + 1 < n) {
             const char d = p[i + 1];
@@ -363,8 +405,7 @@ bool laeufeMoeglich(QByteArrayView roh, const std::vector<Lauf>& laeufe)
                 while (j < n && istBuchstabe(p[j]))
                     ++j;
                 const std::string_view wort(p + i + 1, j - i - 1);
-                if (wort == "u" || wort.substr(0, 2) == "pn" || wort == "bin" || wort == "pict" || wort == "shppict"
-                    || wort == "object" || wort == "v")
+                if (gibtEigenenText(wort) || wort == "v")
                     return true;
                 if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
                     ++j;
@@ -473,7 +514,7 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
     // The text's ASCII letters and digits, and its runs of them: values that cannot hold them
     // are not decoded. Umlauts, blanks and punctuation may come from too many forms to be
     // looked for here.
-    const std::vector<Lauf> teile = laeufe(s);
+    const Laeufe teile = laeufe(s);
     QByteArray zeichen;
     for (const QChar c : s) {
         char16_t u = c.unicode();
