@@ -152,11 +152,13 @@ struct Lauf
 };
 
 // All runs of a text, and the bytes of a rich text that matter to them: a byte none of them
-// holds (nor a backslash, brace or line end, nor one beyond ASCII) parts every run.
+// holds (nor a backslash, brace or control character, nor one beyond ASCII) parts every run,
+// and while no run has begun, only the file's own bytes and a run's first character count.
 struct Laeufe
 {
     std::vector<Lauf> alle;
     std::array<bool, 256> wichtig{};
+    std::array<bool, 256> anfang{}; // the file's own bytes and the runs' first characters
     std::size_t size() const { return alle.size(); }
     const Lauf& operator[](std::size_t k) const { return alle[k]; }
 };
@@ -173,6 +175,8 @@ Laeufe laeufe(const QString& s)
     std::fill(wichtig.begin(), wichtig.begin() + 0x20, true);
     wichtig[0x7F] = true;
     std::fill(wichtig.begin() + 0x80, wichtig.end(), true);
+    auto& anfang = ergebnis.anfang;
+    anfang = wichtig;
     QByteArray lauf;
     const auto abschliessen = [&] {
         if (lauf.isEmpty())
@@ -182,7 +186,10 @@ Laeufe laeufe(const QString& s)
         for (int i = 0; i < n; ++i) {
             const auto c = std::size_t(static_cast<unsigned char>(lauf[i]));
             l.maske[c] |= quint64(1) << i;
-            wichtig[c] = wichtig[(c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c] = true;
+            const std::size_t gross = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+            wichtig[c] = wichtig[gross] = true;
+            if (i == 0)
+                anfang[c] = anfang[gross] = true;
             if (partnerTabelle[c])
                 l.partner |= quint64(1) << i;
         }
@@ -386,7 +393,21 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
     const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
     const auto& wichtig = laeufe.wichtig;
+    const auto& anfang = laeufe.anfang;
+    const auto ruhend = [&] {
+        return std::all_of(stand.begin(), stand.begin() + std::ptrdiff_t(laufAnzahl), [](quint64 x) { return x == 0; });
+    };
     for (std::size_t i = 0; i < n && offen > 0;) {
+        if (!anfang[static_cast<unsigned char>(p[i])] && ruhend()) {
+            // No run has begun: up to a run's first character or a byte of the file's own,
+            // nothing counts.
+            if (tiefe == 1 && kopfBis == 0)
+                imText = true;
+            do
+                ++i;
+            while (i < n && !anfang[static_cast<unsigned char>(p[i])]);
+            continue;
+        }
         if (!wichtig[static_cast<unsigned char>(p[i])]) {
             if (tiefe == 1 && kopfBis == 0) {
                 imText = true;
