@@ -558,11 +558,13 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
                 continue;
             if (anfang >= 0 && !laeufeMoeglich(gelesen, teile))
                 continue;
+            m_entschluesselt.fetch_add(1, std::memory_order_relaxed);
             if (muster.foundIn(QString::fromUtf8(roh)))
                 return true;
         }
         return false;
     };
+    m_entschluesselt = 0;
     const auto gefunden = m_rs.scanParallel(bedingung.join(QStringLiteral(" OR ")), {enthaeltMuster(s)}, reich, haelt);
     if (!gefunden)
         return Zeilenquelle::zeilenMit(s, ab);

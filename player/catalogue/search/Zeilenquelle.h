@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 namespace klang::jet {
@@ -59,10 +60,13 @@ public:
     QString feld(int zeile, const QString& name) const override;
     // Reads the shown fields of all rows in one pass and checks the rows on all cores.
     QList<int> zeilenMit(const QString& s, int ab) const override;
+    // Rich texts the last zeilenMit() decoded: those the checks on their stored bytes let through.
+    int entschluesselt() const { return m_entschluesselt.load(); }
 
 private:
     const jet::Recordset& m_rs;
     QStringList m_spalten;
+    mutable std::atomic<int> m_entschluesselt{0};
 };
 
 // The track list of a record: the file names in its music folder.

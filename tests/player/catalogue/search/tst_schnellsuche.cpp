@@ -527,6 +527,12 @@ private slots:
         Suchtreffer r = suchen(zeilen, sicht, QStringLiteral("gibt es nicht"), pos);
         QVERIFY(!r.gefunden);
         qInfo("Fehlanzeige ueber 20000 Zeilen: %lld ms", qint64(uhr.elapsed()));
+        // Its letters stand in nearly every song list, but in none of them as one piece: no rich
+        // text had to be decoded for it, nor for another text of common letters.
+        QCOMPARE(zeilen.entschluesselt(), 0);
+        r = suchen(zeilen, sicht, QStringLiteral("nier und der"), pos);
+        QVERIFY(!r.gefunden);
+        QCOMPARE(zeilen.entschluesselt(), 0);
 
         r = suchen(zeilen, sicht, QStringLiteral("QUAXLMÄDCHEN"), pos);
         QVERIFY(r.gefunden);
