@@ -6,6 +6,7 @@
 #include "platform/jet/Database.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QThread>
 #include <QThreadPool>
@@ -71,6 +72,22 @@ class Lesefaeden : public QThreadPool
 public:
     Lesefaeden() { setMaxThreadCount(std::max(1, QThread::idealThreadCount())); }
 };
+
+// first..last cut into ranges one after the other for reading on several connections: about
+// one per 256 rowids, within minParts..maxParts (none when last < first). Rowids may lie as far
+// apart as the engine allows: every one of them falls in exactly one range.
+inline QList<QPair<qint64, qint64>> rowidRanges(qint64 first, qint64 last, qint64 minParts, qint64 maxParts)
+{
+    QList<QPair<qint64, qint64>> ranges;
+    if (last < first)
+        return ranges;
+    const unsigned __int128 span = static_cast<unsigned __int128>(quint64(last) - quint64(first)) + 1;
+    const auto parts = quint64(std::clamp<unsigned __int128>(span / 256, quint64(minParts), quint64(maxParts)));
+    const auto start = [&](quint64 p) { return qint64(quint64(first) + quint64(span * p / parts)); };
+    for (quint64 p = 0; p < parts; ++p)
+        ranges << qMakePair(start(p), p + 1 == parts ? last : start(p + 1) - 1);
+    return ranges;
+}
 
 // The highest rowid bounds the row count from above at the cost of one index step.
 qint64 maxRowId(sqlite3* h, const QString& table);

@@ -50,12 +50,7 @@ namespace {
 // Parts of at least a few hundred rowids over first..last, two per core.
 QList<QPair<qint64, qint64>> rowidTeile(qint64 first, qint64 last)
 {
-    const qint64 span = last - first + 1;
-    const qint64 parts = std::clamp<qint64>(span / 256, 1, 2 * std::max(1, QThread::idealThreadCount()));
-    QList<QPair<qint64, qint64>> ranges;
-    for (qint64 p = 0; p < parts; ++p)
-        ranges << qMakePair(first + span * p / parts, first + span * (p + 1) / parts - 1);
-    return ranges;
+    return rowidRanges(first, last, 1, 2 * std::max(1, QThread::idealThreadCount()));
 }
 
 // `lies` over each part at once, each part on a connection of its own to the file at `path`

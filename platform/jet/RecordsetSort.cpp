@@ -86,13 +86,10 @@ std::optional<QList<R>> inParts(sqlite3* h, const QString& path, const QString& 
         hi = sqlite3_column_int64(stmt, 1);
     }
     sqlite3_finalize(stmt);
-    const qint64 span = hi - lo + 1;
-    if (span < std::max<qint64>(minRows, 2))
+    // (The width of the rowids, which may lie as far apart as the engine allows.)
+    if (hi < lo || quint64(hi) - quint64(lo) < quint64(std::max<qint64>(minRows, 2) - 1))
         return std::nullopt;
-    const qint64 parts = std::clamp<qint64>(span / 256, 2, 2 * std::max(1, QThread::idealThreadCount()));
-    QList<QPair<qint64, qint64>> ranges;
-    for (qint64 p = 0; p < parts; ++p)
-        ranges << qMakePair(lo + span * p / parts, lo + span * (p + 1) / parts - 1);
+    const QList<QPair<qint64, qint64>> ranges = rowidRanges(lo, hi, 2, 2 * std::max(1, QThread::idealThreadCount()));
     // Each part fills its own slot: a million values are not copied into a list of results.
     struct Slot
     {
