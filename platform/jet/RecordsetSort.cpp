@@ -213,6 +213,8 @@ struct SortPart
 };
 // Memory the parts may hold for a filtered view before it is read on one connection instead.
 constexpr std::size_t kPartBytes = 192u * 1024u * 1024u;
+// Rows a part makes room for before it reads: its rowid range may be far wider than its rows.
+constexpr quint64 kReservedRows = 1u << 18;
 // Rows of a whole table whose plain texts are still read in parts (a few hundred bytes each).
 constexpr qint64 kPlainTextPartRows = 300000;
 
@@ -267,7 +269,9 @@ bool sortedRowIds(Database* db, const QString& table, const QString& where, cons
                 sqlite3_bind_int64(ps, n - 1, from);
                 sqlite3_bind_int64(ps, n, to);
                 SortPart part;
-                const auto rows = std::size_t(std::max<qint64>(0, to - from + 1));
+                // Room for the rows of a dense range; a range with gaps (rowids far apart) holds
+                // far fewer rows than its width, and its vectors grow as they fill.
+                const auto rows = std::size_t(to < from ? 0 : std::min<quint64>(quint64(to) - quint64(from), kReservedRows - 1) + 1);
                 part.ids.reserve(rows);
                 part.lengths.reserve(rows * std::size_t(nTerms));
                 part.bytes.reserve(rows * std::size_t(nTerms) * 16);

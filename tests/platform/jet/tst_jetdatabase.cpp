@@ -260,6 +260,9 @@ void TestJetDatabase::sortedViewsMatchEngine_data()
     // Numbers among the texts (the engine sorts those) and gaps in the rowids between parts.
     QTest::newRow("numbers among texts") << "Preis, Band" << "Band like '*e*'";
     QTest::newRow("rowid gaps") << "Band DESC, LPTitel" << "LPTitel like '*a*' or Stil like 'r*'";
+    // Rowids a quarter of the engine's range apart: each part reads a range far wider than its rows.
+    QTest::newRow("rowid gaps, far apart") << "Band DESC, LPTitel" << "LPTitel like '*a*' or Stil like 'r*'";
+    QTest::newRow("rowid gaps, far apart, whole table") << "Band, LPTitel" << "";
     // Song lists and bands many records share (grouped before the sort), case twins among them.
     QTest::newRow("shared values") << "Songs, Band DESC" << any;
     QTest::newRow("shared values, whole table") << "Band DESC, Songs" << "";
@@ -289,6 +292,10 @@ void TestJetDatabase::sortedViewsMatchEngine()
     if (QByteArray(QTest::currentDataTag()) == "rowid gaps") {
         QVERIFY(db.executeBound(QStringLiteral("DELETE FROM Schallplatten WHERE rowid BETWEEN 200 AND 900")) > 0);
         QVERIFY(db.executeBound(QStringLiteral("UPDATE Schallplatten SET rowid = rowid + 5000000 WHERE rowid > 1400")) > 0);
+    }
+    if (QByteArray(QTest::currentDataTag()).startsWith("rowid gaps, far apart")) {
+        QVERIFY(db.executeBound(QStringLiteral("UPDATE Schallplatten SET rowid = rowid + 4611686018427387904 WHERE rowid > 1400")) > 0);
+        QVERIFY(db.executeBound(QStringLiteral("UPDATE Schallplatten SET rowid = rowid + 1000000000000 WHERE rowid BETWEEN 700 AND 1400")) > 0);
     }
     Recordset rs;
     const QString source = where.isEmpty() ? QStringLiteral("select * from Schallplatten order by ") + orderBy
