@@ -222,6 +222,38 @@ bool gibtEigenenText(std::string_view wort)
     }
 }
 
+bool istBuchstabe(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool istZiffer(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The control word whose backslash stands at i (a letter after it): the word, and where the
+// text goes on after its parameter (the blank that may end it not passed over).
+struct Steuerwort
+{
+    std::string_view wort;
+    std::size_t ende = 0;
+};
+
+Steuerwort steuerwort(const char* p, std::size_t n, std::size_t i)
+{
+    std::size_t j = i + 1;
+    while (j < n && istBuchstabe(p[j]))
+        ++j;
+    Steuerwort w{std::string_view(p + i + 1, j - i - 1), j};
+    if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
+        ++j;
+    while (j < n && istZiffer(p[j]))
+        ++j;
+    w.ende = j;
+    return w;
+}
+
 // A group the header of a rich text opens with: fonts, colours, styles, the writer's name.
 bool kopfGruppe(std::string_view rest)
 {
@@ -287,24 +319,16 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
             --fehlend;
         }
     };
-    const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
     bool hoch = false;
     for (std::size_t i = 0; i < n && fehlend > 0;) {
         const unsigned char b = static_cast<unsigned char>(p[i]);
         if (b == '\\' && i + 1 < n) {
             const char d = p[i + 1];
             if (istBuchstabe(d)) {
-                std::size_t j = i + 1;
-                while (j < n && istBuchstabe(p[j]))
-                    ++j;
-                if (gibtEigenenText(std::string_view(p + i + 1, j - i - 1)))
+                const Steuerwort w = steuerwort(p, n, i);
+                if (gibtEigenenText(w.wort))
                     return true;
-                if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
-                    ++j;
-                while (j < n && istZiffer(p[j]))
-                    ++j;
-                i = j;
+                i = w.ende;
                 continue;
             }
             if (d == '\'' && i + 3 < n) {
@@ -390,8 +414,6 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
     // Line ends and other control characters in the file, and those an escape gives (but the
     // tab), are dropped: they part nothing.
     const auto unsichtbar = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
-    const auto istBuchstabe = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto istZiffer = [](char c) { return c >= '0' && c <= '9'; };
     const auto& wichtig = laeufe.wichtig;
     const auto& anfang = laeufe.anfang;
     const auto ruhend = [&] {
@@ -422,16 +444,10 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
         if (b == '\\' && i + 1 < n) {
             const char d = p[i + 1];
             if (istBuchstabe(d)) {
-                std::size_t j = i + 1;
-                while (j < n && istBuchstabe(p[j]))
-                    ++j;
-                const std::string_view wort(p + i + 1, j - i - 1);
-                if (gibtEigenenText(wort) || wort == "v")
+                const Steuerwort w = steuerwort(p, n, i);
+                if (gibtEigenenText(w.wort) || w.wort == "v")
                     return true;
-                if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
-                    ++j;
-                while (j < n && istZiffer(p[j]))
-                    ++j;
+                std::size_t j = w.ende;
                 // The blank that ends a control word is no text.
                 if (j < n && p[j] == ' ')
                     ++j;
