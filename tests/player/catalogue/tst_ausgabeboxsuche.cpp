@@ -102,12 +102,17 @@ private slots:
         m_env = std::make_unique<FensterUmgebung>();
         m_katalog = m_env->path(QStringLiteral("daten")) + QStringLiteral("/Archiv.mdb");
         klang::test::CatalogueSpec vorgabe;
-        vorgabe.records = 300;
+        vorgabe.records = 700;
         QVERIFY(klang::test::writeCatalogue(m_katalog, vorgabe));
         QVERIFY(klang::test::insertCatalogueRecords(
             m_katalog, {satz("Beatles", "Abbey Road"), satz("Beatles", "Help"), satz("beatles", "Kopie"),
                         satz("O'Qqbrien", "Qqxyz Eins", "57%q live"), satz("Zzquarz", "[Qqxyz Zwei]"),
                         satz("Zzquarz", "Stern*Qqxyz")}));
+        // A word of the info pane that its writer parted with bold and a line end in the file.
+        QVariantMap formatiert = satz("Zzrtf", "Formen Drei");
+        formatiert.insert(QStringLiteral("InfoTab"),
+                          QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Ein Wo\\b llm\\b0 o\r\nps\\par}"));
+        QVERIFY(klang::test::insertCatalogueRecords(m_katalog, {formatiert}));
     }
     void cleanup()
     {
@@ -246,6 +251,7 @@ private slots:
         QTest::newRow("Prozent") << "57%q" << "Qqxyz Eins";
         QTest::newRow("Klammer") << "[qqxyz" << "[Qqxyz Zwei]";
         QTest::newRow("Stern") << "*qqxyz" << "Stern*Qqxyz";
+        QTest::newRow("Formatierung im Wort") << "Wollmops" << "Formen Drei";
     }
     void schnellsuche()
     {
