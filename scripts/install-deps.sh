@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
   qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
   libgl-dev libxkbcommon-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libxxhash-dev
   mdbtools-dev mdbtools
   libmpv-dev
   libtag1-dev

@@ -4,6 +4,7 @@
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetLike.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/PartConnections.h"
 #include "platform/jet/Schema.h"
 
 #include <QFile>
@@ -25,6 +26,9 @@ struct Database::Private
     // The connection for work on other threads (withWorkerConnection), kept between uses.
     std::mutex workerMutex;
     std::unique_ptr<Database> worker;
+    // The connections for parted reading, created at their first use.
+    std::mutex partsMutex;
+    std::shared_ptr<PartConnections> parts;
 };
 
 namespace {
@@ -340,6 +344,8 @@ bool Database::withWorkerConnection(const QString& path, const std::function<voi
             d->worker.reset();
             return false;
         }
+        if (path == d->path)
+            d->worker->shareParts(partConnections());
     }
     work(*d->worker);
     return true;
@@ -348,8 +354,29 @@ bool Database::withWorkerConnection(const QString& path, const std::function<voi
 void Database::adoptWorkerConnection(std::unique_ptr<Database> connection)
 {
     std::lock_guard<std::mutex> lock(d->workerMutex);
-    if (connection && !connection->path().isEmpty())
-        d->worker = std::move(connection);
+    if (!connection || connection->path().isEmpty())
+        return;
+    // What its parts have read stays with the file's parts.
+    if (connection->path() == path()) {
+        std::shared_ptr<PartConnections> parts = connection->partConnections();
+        std::lock_guard<std::mutex> partsLock(d->partsMutex);
+        d->parts = std::move(parts);
+    }
+    d->worker = std::move(connection);
+}
+
+std::shared_ptr<PartConnections> Database::partConnections()
+{
+    std::lock_guard<std::mutex> lock(d->partsMutex);
+    if (!d->parts && d->db && !d->path.isEmpty())
+        d->parts = std::make_shared<PartConnections>(d->path);
+    return d->parts;
+}
+
+void Database::shareParts(std::shared_ptr<PartConnections> parts)
+{
+    std::lock_guard<std::mutex> lock(d->partsMutex);
+    d->parts = std::move(parts);
 }
 
 void Database::close()
@@ -358,6 +385,10 @@ void Database::close()
         // Waits for work on the other connection to end.
         std::lock_guard<std::mutex> lock(d->workerMutex);
         d->worker.reset();
+    }
+    {
+        std::lock_guard<std::mutex> lock(d->partsMutex);
+        d->parts.reset();
     }
     if (d->db) {
         sqlite3_close_v2(d->db);

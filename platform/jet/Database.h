@@ -18,6 +18,8 @@ struct sqlite3;
 
 namespace klang::jet {
 
+class PartConnections;
+
 // An error as the programs report it: a number and a German description. The numbers follow
 // the Jet engine where the programs care about them.
 struct DbError
@@ -93,6 +95,10 @@ public:
     bool withWorkerConnection(const QString& path, const std::function<void(Database&)>& work);
     // Makes a connection to this database's file, opened elsewhere, the kept one.
     void adoptWorkerConnection(std::unique_ptr<Database> connection);
+    // The connections for reading this file's tables in parts, kept until close() (shared
+    // with the worker connection; a holder on another thread keeps them beyond); null when
+    // closed.
+    std::shared_ptr<PartConnections> partConnections();
     QString path() const;
 
     // Creates a new, empty catalogue file with table Schallplatten in its current (19 fields)
@@ -161,6 +167,7 @@ public:
 
 private:
     bool fail(DbError* error, int number, const QString& description);
+    void shareParts(std::shared_ptr<PartConnections> parts);
 
     struct Private;
     std::unique_ptr<Private> d;

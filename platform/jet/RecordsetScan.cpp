@@ -3,6 +3,7 @@
 #include "platform/jet/Recordset.h"
 
 #include "platform/background/Hintergrund.h"
+#include "platform/jet/PartConnections.h"
 #include "platform/jet/RecordsetIntern.h"
 
 #include <QVarLengthArray>
@@ -53,22 +54,31 @@ QList<QPair<qint64, qint64>> rowidTeile(qint64 first, qint64 last)
     return rowidRanges(first, last, 1, 2 * std::max(1, QThread::idealThreadCount()));
 }
 
-// `lies` over each part at once, each part on a connection of its own to the file at `path`
-// that keeps little in memory; a part whose file cannot be opened gives std::nullopt.
+// `lies` over each part at once, each part on its kept connection to the file; a part whose
+// connection cannot be opened gives std::nullopt.
 QList<std::optional<std::vector<qint64>>> inTeilen(
-    const QString& path, const QList<QPair<qint64, qint64>>& ranges,
+    PartConnections& verbindungen, const QList<QPair<qint64, qint64>>& ranges,
     const std::function<std::optional<std::vector<qint64>>(sqlite3*, const QPair<qint64, qint64>&)>& lies)
 {
+    struct Teil
+    {
+        int nummer;
+        QPair<qint64, qint64> range;
+        std::optional<std::vector<qint64>> ergebnis;
+    };
+    std::vector<Teil> teile;
+    for (const auto& range : ranges)
+        teile.push_back(Teil{int(teile.size()), range, std::nullopt});
     Lesefaeden faeden;
-    return QtConcurrent::blockingMapped(&faeden, ranges,
-                                        [&](const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
-                                            hinterDemFenster();
-                                            Database db;
-                                            if (!db.open(path))
-                                                return std::nullopt;
-                                            db.useLittleMemory();
-                                            return lies(db.handle(), range);
-                                        });
+    QtConcurrent::blockingMap(&faeden, teile, [&](Teil& teil) {
+        hinterDemFenster();
+        verbindungen.with(teil.nummer, [&](sqlite3* h) { teil.ergebnis = lies(h, teil.range); });
+    });
+    QList<std::optional<std::vector<qint64>>> ergebnisse;
+    ergebnisse.reserve(qsizetype(teile.size()));
+    for (Teil& teil : teile)
+        ergebnisse.append(std::move(teil.ergebnis));
+    return ergebnisse;
 }
 
 } // namespace
@@ -182,8 +192,8 @@ std::optional<std::vector<qint64>> Recordset::scanInParts(const QString& conditi
     // Parts of at least a few hundred rowids, two per core.
     const QVariant lo = m_db->scalar(QStringLiteral("SELECT min(rowid) FROM %1").arg(quoteIdent(m_table)));
     const QVariant hi = m_db->scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdent(m_table)));
-    const QString path = m_db->path();
-    if (!lo.isValid() || !hi.isValid() || lo.isNull() || hi.isNull() || path.isEmpty())
+    const std::shared_ptr<PartConnections> verbindungen = m_db->partConnections();
+    if (!lo.isValid() || !hi.isValid() || lo.isNull() || hi.isNull() || !verbindungen)
         return inline_();
     const QList<QPair<qint64, qint64>> ranges = rowidTeile(lo.toLongLong(), hi.toLongLong());
     if (ranges.size() <= 1)
@@ -194,7 +204,7 @@ std::optional<std::vector<qint64>> Recordset::scanInParts(const QString& conditi
     const int n = int(names.size());
     QList<std::optional<std::vector<qint64>>> results;
     imHintergrund([&](const std::atomic_bool&) {
-        results = inTeilen(path, ranges, [&](sqlite3* h, const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
+        results = inTeilen(*verbindungen, ranges, [&](sqlite3* h, const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
             std::vector<qint64> ids;
             const bool ok = scanOn(h, select, arguments, n, blockRows, range.first, range.second,
                                    [&](ScanBlock&& b) {
@@ -213,25 +223,36 @@ std::optional<std::vector<qint64>> Recordset::scanInParts(const QString& conditi
     return found;
 }
 
-std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const QString& path, const QString& table,
-                                                            const QString& condition, const QVariantList& arguments)
+std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const std::shared_ptr<PartConnections>& connections,
+                                                            const QString& table, const QString& condition,
+                                                            const QVariantList& arguments)
 {
-    QVariant lo;
-    QVariant hi;
-    {
-        Database db;
-        if (!db.open(path))
-            return std::nullopt;
-        lo = db.scalar(QStringLiteral("SELECT min(rowid) FROM %1").arg(quoteIdent(table)));
-        hi = db.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdent(table)));
-    }
-    if (!lo.isValid() || !hi.isValid())
+    if (!connections)
         return std::nullopt;
-    if (lo.isNull() || hi.isNull())
+    std::optional<QPair<qint64, qint64>> bounds;
+    bool leer = false;
+    const bool offen = connections->with(0, [&](sqlite3* h) {
+        const QByteArray sql = QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                   .arg(quoteIdent(table))
+                                   .toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK && stmt
+            && sqlite3_step(stmt) == SQLITE_ROW) {
+            leer = sqlite3_column_type(stmt, 0) == SQLITE_NULL;
+            if (!leer)
+                bounds = qMakePair(sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1));
+        }
+        sqlite3_finalize(stmt);
+    });
+    if (!offen)
+        return std::nullopt;
+    if (leer)
         return std::vector<qint64>(); // no rows
+    if (!bounds)
+        return std::nullopt;
     const QString select = QStringLiteral("SELECT rowid, (%1) FROM %2").arg(condition, quoteIdent(table));
     const QList<std::optional<std::vector<qint64>>> results = inTeilen(
-        path, rowidTeile(lo.toLongLong(), hi.toLongLong()),
+        *connections, rowidTeile(bounds->first, bounds->second),
         [&](sqlite3* h, const QPair<qint64, qint64>& range) -> std::optional<std::vector<qint64>> {
             std::vector<qint64> ids;
             const bool ok = scanOn(h, select, arguments, 0, 4096, range.first, range.second,

@@ -3,9 +3,9 @@
 #include "platform/jet/RecordsetIntern.h"
 
 #include "platform/background/Hintergrund.h"
+#include "platform/jet/PartConnections.h"
 #include "platform/jet/ViewSort.h"
 
-#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentMap>
 #if defined(__GLIBC__)
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <xxhash.h>
 
 namespace klang::jet {
 
@@ -63,14 +64,17 @@ std::size_t sortWindow(qint64 rows, int columns)
     const std::size_t perValue = kPlannedWindowBytes / (std::size_t(rows) * std::size_t(std::max(1, columns)));
     return std::clamp(perValue, kMinWindow, ViewSorter::kDefaultWindow);
 }
-// Runs `work` on parts of a table's rowid range at once, each part on a connection of its own
-// (a large table read by all cores); std::nullopt when the table is smaller than minRows, it
-// cannot be opened again, or a part failed: the caller then reads it on its own connection.
+// Runs `work` on parts of a table's rowid range at once, each part on a kept connection of its
+// own (a large table read by all cores); std::nullopt when the table is smaller than minRows,
+// the file cannot be opened again, or a part failed: the caller then reads it on its own
+// connection.
 template<typename R>
-std::optional<QList<R>> inParts(sqlite3* h, const QString& path, const QString& table, qint64 minRows,
+std::optional<QList<R>> inParts(Database* db, const QString& table, qint64 minRows,
                                 const std::function<std::optional<R>(sqlite3*, qint64, qint64)>& work)
 {
-    if (path.isEmpty() || !h)
+    sqlite3* h = db->handle();
+    const std::shared_ptr<PartConnections> connections = db->partConnections();
+    if (!connections || !h)
         return std::nullopt;
     qint64 lo = 0;
     qint64 hi = -1;
@@ -93,20 +97,17 @@ std::optional<QList<R>> inParts(sqlite3* h, const QString& path, const QString& 
     // Each part fills its own slot: a million values are not copied into a list of results.
     struct Slot
     {
+        int index;
         QPair<qint64, qint64> range;
         std::optional<R> result;
     };
     std::vector<Slot> pieces;
     for (const auto& range : std::as_const(ranges))
-        pieces.push_back(Slot{range, std::nullopt});
+        pieces.push_back(Slot{int(pieces.size()), range, std::nullopt});
     Lesefaeden faeden;
     QtConcurrent::blockingMap(&faeden, pieces, [&](Slot& slot) {
         hinterDemFenster();
-        Database db;
-        if (!db.open(path))
-            return;
-        db.useLittleMemory();
-        slot.result = work(db.handle(), slot.range.first, slot.range.second);
+        connections->with(slot.index, [&](sqlite3* ph) { slot.result = work(ph, slot.range.first, slot.range.second); });
     });
     QList<R> out;
     out.reserve(qsizetype(pieces.size()));
@@ -120,8 +121,9 @@ std::optional<QList<R>> inParts(sqlite3* h, const QString& path, const QString& 
 
 // Rows whose sort values are byte for byte those of a row before join that row's group, so a
 // text many records share (the same song list on several pressings, a rich text that reads
-// empty) is keyed, compared and sorted once, however many rows hold it. Values are told apart
-// by 96 bits of two hashes of their bytes and lengths with different seeds.
+// empty) is keyed, compared and sorted once, however many rows hold it. A row's values are
+// told apart by 96 bits of a 128-bit hash chained over them (XXH3: a tenth of a second for
+// 400,000 values with Qt's seeded hash, a few milliseconds with this one).
 class SortGroups
 {
 public:
@@ -131,8 +133,11 @@ public:
         quint64 b = 0xC2B2AE3D27D4EB4Full;
         void add(const char* data, std::size_t size)
         {
-            a = qHashBits(data, size, std::size_t(a ^ size));
-            b = qHashBits(data, size, std::size_t(b + 0x165667B19E3779F9ull * (size + 1)));
+            // Each value's hash is seeded with the half before, the other half carried on by
+            // a step that keeps two different halves different: 128 bits of state throughout.
+            const XXH128_hash_t h = XXH3_128bits_withSeed(data, size, a);
+            a = h.low64;
+            b = (b ^ h.high64) * 0x165667B19E3779F9ull + 0x27D4EB2F165667C5ull;
         }
         void addNull()
         {
@@ -259,7 +264,7 @@ bool sortedRowIds(Database* db, const QString& table, const QString& where, cons
                 .toUtf8();
         std::atomic<std::size_t> bytes{0};
         parts = inParts<SortPart>(
-            h, db->path(), table, 1024, [&](sqlite3* ph, qint64 from, qint64 to) -> std::optional<SortPart> {
+            db, table, 1024, [&](sqlite3* ph, qint64 from, qint64 to) -> std::optional<SortPart> {
                 sqlite3_stmt* ps = nullptr;
                 if (sqlite3_prepare_v2(ph, partUtf8.constData(), int(partUtf8.size()), &ps, nullptr) != SQLITE_OK || !ps) {
                     sqlite3_finalize(ps);
@@ -415,7 +420,7 @@ bool sortedRowIds(Database* db, const QString& table, const QString& where, cons
     std::vector<qint64> sorted;
     std::vector<int> order;
     std::vector<char> tied;
-    const bool ok = sorter.sort(fetch, &sorted, &order, &tied, stop);
+    const bool ok = sorter.sort(fetch, &sorted, &order, &tied, stop); 
     sqlite3_finalize(fetchStmt);
     if (!ok)
         return false;

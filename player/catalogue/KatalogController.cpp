@@ -427,9 +427,11 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
                 fertig(ersteZeileAus(frage, caption, [&](int ab) { return rs.firstPositionOfRowIds(*ids, ab); }));
             });
     // The table read in parts on all cores (one connection reading the whole table took
-    // longer than the engine alone), on connections that keep nothing for the session.
-    waechter->setFuture(QtConcurrent::run([pfad, bedingung = frage.bedingung, werte = frage.werte] {
-        return jet::Recordset::rowIdsInParts(pfad, TabelleSchallplatten, bedingung, werte);
+    // longer than the engine alone), on the file's kept part connections, which stay with
+    // the jump should the catalogue be closed meanwhile.
+    waechter->setFuture(QtConcurrent::run([verbindungen = m_data1->database().partConnections(),
+                                           bedingung = frage.bedingung, werte = frage.werte] {
+        return jet::Recordset::rowIdsInParts(verbindungen, TabelleSchallplatten, bedingung, werte);
     }));
 }
 

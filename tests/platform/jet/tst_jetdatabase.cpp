@@ -5,6 +5,7 @@
 #include "platform/jet/DataControl.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/PartConnections.h"
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Schema.h"
 #include "tests/support/CatalogueGenerator.h"
@@ -80,6 +81,8 @@ private slots:
     void dataControlReopensAfterReplace();
     void tableModel();
     void largeCatalogue();
+    void partConnectionsKept_data();
+    void partConnectionsKept();
 
 private:
     QString catalogue(const QList<QVariantMap>& records, bool olderForm = false);
@@ -881,6 +884,76 @@ void TestJetDatabase::largeCatalogue()
     QVERIFY(control.recordCount() > 0);
     for (int i = 0; i < control.recordCount(); i += 97)
         QVERIFY(control.recordset().value(i, "Band").startsWith(QStringLiteral("Ärzte")));
+}
+
+void TestJetDatabase::partConnectionsKept_data()
+{
+    QTest::addColumn<int>("weg");
+    QTest::newRow("sorted view") << 0;
+    QTest::newRow("scan in parts") << 1;
+    QTest::newRow("letter jump") << 2;
+}
+
+// Reading a table in parts opens its connections once for the file: the next view or search
+// takes the same ones and sees what was written meanwhile; a jump still running when the file
+// is closed keeps them until it ends.
+void TestJetDatabase::partConnectionsKept()
+{
+    QFETCH(int, weg);
+    const QString path = file(QStringLiteral("teile.mdb"));
+    klang::test::CatalogueSpec spec;
+    spec.records = 3000;
+    QVERIFY(klang::test::writeCatalogue(path, spec));
+    Database db;
+    QVERIFY(db.open(path));
+    const QString bedingung = QStringLiteral("Band like 'zz*'");
+    const auto lesen = [&](const std::shared_ptr<PartConnections>& teile) -> QList<qint64> {
+        QList<qint64> ids;
+        if (weg == 0) {
+            Recordset rs;
+            if (rs.open(&db, QStringLiteral("select * from Schallplatten where %1 order by Band").arg(bedingung)))
+                for (int i = 0; i < rs.recordCount(); ++i)
+                    ids << rs.rowId(i);
+        } else if (weg == 1) {
+            Recordset rs;
+            if (rs.open(&db, QStringLiteral("select * from Schallplatten")))
+                if (const auto treffer = rs.scanParallel(bedingung, {}, {QStringLiteral("Band")}, 100,
+                                                         [](const Recordset::ScanBlock&) { return std::vector<qint64>(); }))
+                    ids = QList<qint64>(treffer->begin(), treffer->end());
+        } else if (const auto treffer = Recordset::rowIdsInParts(teile, QStringLiteral("Schallplatten"), bedingung, {})) {
+            ids = QList<qint64>(treffer->begin(), treffer->end());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto erwartet = [&] {
+        QList<qint64> ids;
+        db.query(QStringLiteral("SELECT rowid FROM Schallplatten WHERE Band LIKE 'zz*' ORDER BY rowid"), {},
+                 [&](const QVariantList& row) { ids << row.value(0).toLongLong(); return true; });
+        return ids;
+    };
+    const std::shared_ptr<PartConnections> teile = db.partConnections();
+    QVERIFY(teile);
+    QVERIFY(db.executeBound(QStringLiteral("UPDATE Schallplatten SET Band = 'Zz ' || rowid WHERE rowid % 10 = 0")) > 0);
+    const QList<qint64> erste = lesen(teile);
+    QVERIFY(erste.size() >= 300);
+    QCOMPARE(erste, erwartet());
+    const int geoeffnet = teile->opened();
+    QVERIFY(geoeffnet > 1);
+
+    QVERIFY(db.executeBound(QStringLiteral("UPDATE Schallplatten SET Band = 'ZZ neu' WHERE rowid % 7 = 0")) > 0);
+    const QList<qint64> zweite = lesen(teile);
+    QVERIFY(zweite.size() > erste.size());
+    QCOMPARE(zweite, erwartet());
+    QCOMPARE(teile->opened(), geoeffnet);
+    QCOMPARE(db.partConnections(), teile);
+
+    db.close();
+    QVERIFY(!db.partConnections());
+    if (weg == 2)
+        QCOMPARE(lesen(teile), zweite);
+    QVERIFY(db.open(path));
+    QVERIFY(db.partConnections() != teile);
 }
 
 QTEST_GUILESS_MAIN(TestJetDatabase)

@@ -1,0 +1,47 @@
+#pragma once
+
+// Connections to one catalogue file for reading a table in parts on several threads at once
+// (views, searches, the letter jump): one per part, opened at the first use and kept while the
+// file is open, so a view neither opens connections nor reads the schema again. A file up to
+// kMappedBytes is read through a mapping of it (each part touches the pages of its own rows,
+// so the file is counted at most once in the program's memory); a larger one through the
+// system's cache, and then the connections keep no pages between uses.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+
+namespace klang::jet {
+
+class Database;
+
+class PartConnections
+{
+public:
+    static constexpr qint64 kMappedBytes = qint64(256) << 20;
+
+    explicit PartConnections(const QString& path);
+    ~PartConnections();
+    PartConnections(const PartConnections&) = delete;
+    PartConnections& operator=(const PartConnections&) = delete;
+
+    const QString& path() const { return m_path; }
+    // Runs work on connection number `part`, one caller at a time; false, without running it,
+    // when the file cannot be opened.
+    bool with(int part, const std::function<void(sqlite3*)>& work);
+    // Connections opened so far (each open counts, also one opened again after a failure).
+    int opened() const;
+
+private:
+    struct Slot;
+    QString m_path;
+    mutable std::mutex m_mutex;
+    std::deque<Slot> m_slots; // a deque: a slot stays where it is while others are added
+    int m_opened = 0;
+};
+
+} // namespace klang::jet
