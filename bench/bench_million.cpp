@@ -268,6 +268,28 @@ void zeile(const QString& was, const Messung& m, double sqlite, const QString& n
     out.flush();
 }
 
+// An operation and SQLite's statement for it by turns, three times: the medians of both (the
+// program's time with the longest freeze of the three), so that one slow turn of this machine
+// does not decide the ratio.
+struct Paar
+{
+    Messung m;
+    double sqlite = 0;
+};
+Paar dreiPaare(const std::function<Messung()>& op, const std::function<double()>& sql)
+{
+    QList<double> ms, frost, sq;
+    for (int i = 0; i < 3; ++i) {
+        const Messung r = op();
+        ms << r.ms;
+        frost << r.gefroren;
+        sq << sql();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(sq.begin(), sq.end());
+    return {Messung{ms[1], *std::max_element(frost.begin(), frost.end())}, sq[1]};
+}
+
 // What a view shows first: 40 rows of every grid column.
 void ersteZeilen(Ausgabebox& w)
 {
@@ -339,50 +361,66 @@ int kind(const QString& pfad, bool nurStart)
                         : "  (freezes measured by a timer on the window's thread: no X server)\n");
 
 
-    Messung m = messen([&] {
-        w->katalog().wechseln(pfad);
-        ersteZeilen(*w);
-    });
-    zeile(QStringLiteral("open catalogue + first rows"), m,
-          sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)));
+    Paar paar = dreiPaare(
+        [&] {
+            return messen([&] {
+                w->katalog().wechseln(pfad);
+                ersteZeilen(*w);
+            });
+        },
+        [&] { return sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)); });
+    zeile(QStringLiteral("open catalogue + first rows"), paar.m, paar.sqlite, QStringLiteral("median of 3"));
+    Messung m;
 
     // The letter and rating filters with "A-Z" checked: a new view each.
     // SQLite's LIKE folds ASCII letters only: "Ä" is asked for beside "ä" to give the same rows.
-    double sqlMs = 0;
     qint64 sqlZeilen = 0;
     const QList<std::pair<int, QString>> buchstaben = {{0, QStringLiteral("Band LIKE 'a%' OR Band LIKE 'ä%' OR Band LIKE 'Ä%'")},
                                                        {25, QStringLiteral("Band LIKE 'z%'")}};
+    const auto filter = [&](int index, const QString& bedingung) {
+        return dreiPaare(
+            [&] {
+                return messen([&] {
+                    w->katalog().filtern(QStringLiteral("Band"), index);
+                    ersteZeilen(*w);
+                });
+            },
+            [&] {
+                return sqlite->zeit(Verbindung::Sqlite,
+                                    QStringLiteral("SELECT rowid FROM Schallplatten WHERE %1 ORDER BY %2").arg(bedingung, ordnung),
+                                    &sqlZeilen);
+            });
+    };
     for (const auto& [index, bedingung] : buchstaben) {
-        m = messen([&] {
-            w->katalog().filtern(QStringLiteral("Band"), index);
-            ersteZeilen(*w);
-        });
-        sqlMs = sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten WHERE %1 ORDER BY %2").arg(bedingung, ordnung),
-                             &sqlZeilen);
-        zeile(QStringLiteral("letter filter \"%1\" (A-Z checked)").arg(QChar(u'A' + index)), m, sqlMs,
-              QStringLiteral("%1 rows (SQLite %2)").arg(w->katalog().anzahl()).arg(sqlZeilen));
+        paar = filter(index, bedingung);
+        zeile(QStringLiteral("letter filter \"%1\" (A-Z checked)").arg(QChar(u'A' + index)), paar.m, paar.sqlite,
+              QStringLiteral("%1 rows (SQLite %2), median of 3").arg(w->katalog().anzahl()).arg(sqlZeilen));
     }
-    m = messen([&] {
-        w->katalog().filtern(QStringLiteral("Band"), 30);
-        ersteZeilen(*w);
-    });
-    sqlMs = sqlite->zeit(Verbindung::Sqlite,
-                         QStringLiteral("SELECT rowid FROM Schallplatten WHERE Bewertung LIKE '5' ORDER BY %1").arg(ordnung), &sqlZeilen);
-    zeile(QStringLiteral("rating filter 5"), m, sqlMs, QStringLiteral("%1 rows (SQLite %2)").arg(w->katalog().anzahl()).arg(sqlZeilen));
+    paar = filter(30, QStringLiteral("Bewertung LIKE '5'"));
+    zeile(QStringLiteral("rating filter 5"), paar.m, paar.sqlite,
+          QStringLiteral("%1 rows (SQLite %2), median of 3").arg(w->katalog().anzahl()).arg(sqlZeilen));
     w->katalog().standardAnsicht();
 
-    // As the letter button asks for it: a large view answers off the window's thread. The
-    // second jump runs on the connection the first one opened.
+    // As the letter button asks for it: a large view answers off the window's thread, on the
+    // part connections the views keep.
     for (const QString& buchstabe : {QStringLiteral("Z"), QStringLiteral("M")}) {
         int sprung = -2;
-        m = messen([&] { w->katalog().ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { sprung = z; }); },
-                   [&] { return sprung != -2; });
-        zeile(QStringLiteral("letter jump to the first \"%1\"").arg(buchstabe), m,
-              sqlite->zeit(Verbindung::Sqlite,
-                           QStringLiteral("SELECT count(*) FROM Schallplatten WHERE Band COLLATE NOCASE < (SELECT min(Band COLLATE "
-                                          "NOCASE) FROM Schallplatten WHERE substr(Band, 1, 1) IN ('%1', '%2'))")
-                               .arg(buchstabe.toLower(), buchstabe)),
-              QStringLiteral("row %1").arg(sprung));
+        paar = dreiPaare(
+            [&] {
+                sprung = -2;
+                return messen(
+                    [&] { w->katalog().ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { sprung = z; }); },
+                    [&] { return sprung != -2; });
+            },
+            [&] {
+                return sqlite->zeit(Verbindung::Sqlite,
+                                    QStringLiteral("SELECT count(*) FROM Schallplatten WHERE Band COLLATE NOCASE < (SELECT "
+                                                   "min(Band COLLATE NOCASE) FROM Schallplatten WHERE substr(Band, 1, 1) IN "
+                                                   "('%1', '%2'))")
+                                        .arg(buchstabe.toLower(), buchstabe));
+            });
+        zeile(QStringLiteral("letter jump to the first \"%1\"").arg(buchstabe), paar.m, paar.sqlite,
+              QStringLiteral("row %1, median of 3").arg(sprung));
     }
 
     // The quick searches side by side with SQLite, by turns, the median of three each; then

@@ -67,6 +67,7 @@ LikePattern::LikePattern(QStringView pattern)
             item.kind = Item::Literal;
             item.ch = foldCase(c);
         }
+        m_needsBeyondAscii = m_needsBeyondAscii || (item.kind == Item::Literal && item.ch >= 0x80);
         m_items.push_back(std::move(item));
     }
 
@@ -165,11 +166,15 @@ bool LikePattern::matches(QStringView text) const
 
 bool LikePattern::matchesUtf8(std::string_view text) const
 {
-    if (!m_asciiNeedle.empty()) {
-        // Only for pure ASCII texts: there one byte is one character and folding is tolower.
+    if (!m_asciiNeedle.empty() || m_needsBeyondAscii) {
+        // Only for pure ASCII texts: there one byte is one character and folding is tolower
+        // (and no character folds into one beyond ASCII: a German search text in a column of
+        // English names is decided at once).
         unsigned char high = 0;
         for (const char c : text)
             high |= static_cast<unsigned char>(c);
+        if (!(high & 0x80) && m_needsBeyondAscii)
+            return false;
         if (!(high & 0x80)) {
             const std::size_t m = m_asciiNeedle.size();
             if (text.size() < m)

@@ -44,6 +44,9 @@ private:
     // "*text*" with plain ASCII text and "?" (the common searches, also the umlaut patterns of
     // rich-text fields): searched bytewise in ASCII texts; "?" is kept as a 0 byte.
     std::string m_asciiNeedle;
+    // A character of the pattern that only a character beyond ASCII matches: no ASCII text
+    // holds it.
+    bool m_needsBeyondAscii = false;
 };
 
 // One-off convenience: does text match the Jet pattern?

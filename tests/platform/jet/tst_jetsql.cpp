@@ -101,6 +101,14 @@ void TestJetSql::likeMatches_data()
     QTest::newRow("contains ascii miss") << "*liebex*" << "Liebe" << false;
     QTest::newRow("contains ascii in umlaut text") << "*rzte*" << "Die Ärzte" << true;
     QTest::newRow("contains ascii short text") << "*abc*" << "ab" << false;
+    // A pattern character beyond ASCII in an ASCII text, and the characters that fold into ASCII.
+    QTest::newRow("umlaut search, ascii text") << "*kängu*" << "Kaenguru Kangu" << false;
+    QTest::newRow("umlaut search, upper umlaut") << "*kängu*" << "DAS KÄNGURU" << true;
+    QTest::newRow("umlaut alone, ascii text") << "ä" << "a" << false;
+    QTest::newRow("kelvin sign folds to k") << "*Kä*" << "Kä" << true;
+    QTest::newRow("long s folds to s") << "*ſü*" << "Süd" << true;
+    QTest::newRow("long s alone, ascii text") << "*ſ*" << "Sonne" << true;
+    QTest::newRow("umlaut in a set, ascii text") << "*[äa]*" << "Bach" << true;
     QTest::newRow("empty pattern") << "" << "" << true;
     QTest::newRow("empty pattern text") << "" << "a" << false;
 }
