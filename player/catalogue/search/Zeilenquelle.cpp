@@ -208,50 +208,9 @@ Laeufe laeufe(const QString& s)
     return ergebnis;
 }
 
-// A control word that may give text of its own (\u, list numbering \pn..) or make the reader
-// take raw bytes (\bin, the marks of \pict and \object).
-bool gibtEigenenText(std::string_view wort)
-{
-    switch (wort.front()) {
-    case 'u': return wort == "u";
-    case 'p': return wort.substr(0, 2) == "pn" || wort == "pict";
-    case 'b': return wort == "bin";
-    case 's': return wort == "shppict";
-    case 'o': return wort == "object";
-    default: return false;
-    }
-}
-
 bool istBuchstabe(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool istZiffer(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The control word whose backslash stands at i (a letter after it): the word, and where the
-// text goes on after its parameter (the blank that may end it not passed over).
-struct Steuerwort
-{
-    std::string_view wort;
-    std::size_t ende = 0;
-};
-
-Steuerwort steuerwort(const char* p, std::size_t n, std::size_t i)
-{
-    std::size_t j = i + 1;
-    while (j < n && istBuchstabe(p[j]))
-        ++j;
-    Steuerwort w{std::string_view(p + i + 1, j - i - 1), j};
-    if (j + 1 < n && p[j] == '-' && istZiffer(p[j + 1]))
-        ++j;
-    while (j < n && istZiffer(p[j]))
-        ++j;
-    w.ende = j;
-    return w;
 }
 
 // A group the header of a rich text opens with: fonts, colours, styles, the writer's name.
@@ -278,15 +237,99 @@ bool kopfGruppe(std::string_view rest)
 // escapes, may give the letters with a partner beyond ASCII. A value that lacks one of the
 // characters in every form cannot hold the text; whatever else the text holds is left to the
 // decoder.
-bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
+// The characters a search looks for, prepared once for all values: which are missing at the
+// start (by their byte in either case), and the bytes the scan of a rich text stops at.
+struct Zeichenwahl
+{
+    QByteArray zeichen;
+    std::array<bool, 128> gesucht{};
+    // The backslash, the characters in either case, and bytes beyond ASCII (until the first).
+    std::array<bool, 256> halt{};
+    int fehlend = 0;
+    bool partnerGesucht = false;
+
+    explicit Zeichenwahl(const QByteArray& z) : zeichen(z)
+    {
+        const auto& partner = partnerAusserhalb();
+        for (const char c : zeichen) {
+            if (gesucht[std::size_t(c)])
+                continue;
+            gesucht[std::size_t(c)] = gesucht[std::size_t(gross(c))] = true;
+            halt[std::size_t(c)] = halt[std::size_t(gross(c))] = true;
+            ++fehlend;
+            partnerGesucht = partnerGesucht || partner[std::size_t(c)];
+        }
+        halt[std::size_t('\\')] = true;
+        std::fill(halt.begin() + 0x80, halt.end(), true);
+    }
+    static char gross(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+};
+
+// Where the text goes on after the control word whose backslash stands at i (a letter after
+// it): past its letters and parameter, the blank that may end it not passed over.
+std::size_t wortEnde(const char* p, std::size_t n, std::size_t i)
+{
+    // Per byte: 1 a letter, 2 a digit.
+    static constexpr std::array<unsigned char, 256> art = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 'a'; c <= 'z'; ++c)
+            t[std::size_t(c)] = t[std::size_t(c - 'a' + 'A')] = 1;
+        for (int c = '0'; c <= '9'; ++c)
+            t[std::size_t(c)] = 2;
+        return t;
+    }();
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    std::size_t j = i + 1;
+    while (j < n && art[b[j]] == 1)
+        ++j;
+    if (j + 1 < n && b[j] == '-' && art[b[j + 1]] == 2)
+        ++j;
+    while (j < n && art[b[j]] == 2)
+        ++j;
+    return j;
+}
+
+// Whether the control word whose backslash stands at i (a letter after it) may give text of
+// its own (\u, list numbering \pn..) or make the reader take raw bytes (\bin, the marks of
+// \pict and \object).
+bool eigenerTextAb(const char* p, std::size_t n, std::size_t i)
+{
+    const auto wortIst = [&](std::string_view wort) {
+        const std::size_t ende = i + 1 + wort.size();
+        return ende <= n && std::memcmp(p + i + 1, wort.data(), wort.size()) == 0 && (ende == n || !istBuchstabe(p[ende]));
+    };
+    switch (p[i + 1]) {
+    case 'u': return wortIst("u");
+    case 'p': return (i + 2 < n && p[i + 2] == 'n') || wortIst("pict");
+    case 'b': return wortIst("bin");
+    case 's': return wortIst("shppict");
+    case 'o': return wortIst("object");
+    default: return false;
+    }
+}
+
+// Whether the plain text of a stored value can hold the ASCII letters and digits of a search
+// text (`wahl.zeichen`, lower case), read from the stored bytes without decoding them.
+//
+// A value that is no rich text shows its bytes as they are. In a rich text such characters
+// reach the plain text only as literal text or as \'hh escapes below 80 (no code page reads a
+// byte beyond ASCII as one of them): the letters and digits of control words (\par, \fs20) are
+// no text, and are passed over as the reader passes them. A control word that may give text
+// of its own (\u, list numbering \pn.., the marks of \pict and \object) or make the reader
+// skip raw bytes (\bin) leaves the value to the decoder. Bytes beyond ASCII, and their
+// escapes, may give the letters with a partner beyond ASCII. A value that lacks one of the
+// characters in every form cannot hold the text; whatever else the text holds is left to the
+// decoder.
+bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl)
 {
     const char* p = roh.data();
     const std::size_t n = std::size_t(roh.size());
-    const auto gross = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
     const auto& partner = partnerAusserhalb();
-    const bool reich = roh.startsWith("{\\rtf");
-    if (!reich) {
-        const auto alsSelbst = [&](char c) { return std::memchr(p, c, n) || (gross(c) != c && std::memchr(p, gross(c), n)); };
+    const QByteArray& zeichen = wahl.zeichen;
+    if (!roh.startsWith("{\\rtf")) {
+        const auto alsSelbst = [&](char c) {
+            return std::memchr(p, c, n) || (Zeichenwahl::gross(c) != c && std::memchr(p, Zeichenwahl::gross(c), n));
+        };
         bool hoch = false;
         bool hochGesehen = false;
         return std::all_of(zeichen.begin(), zeichen.end(), [&](char c) {
@@ -301,65 +344,71 @@ bool kannEnthalten(QByteArrayView roh, const QByteArray& zeichen)
             return hoch;
         });
     }
-    // Which of the characters are still missing (by their byte in either case).
-    bool gesucht[128] = {};
-    int fehlend = 0;
-    bool partnerGesucht = false;
-    for (const char c : zeichen) {
-        if (!gesucht[int(c)]) {
-            gesucht[int(c)] = gesucht[int(gross(c))] = true;
-            ++fehlend;
-            partnerGesucht = partnerGesucht || partner[std::size_t(c)];
-        }
-    }
+    // Which of the characters are still missing, and the bytes that matter for them: all
+    // others are passed over in a tight loop.
+    std::array<bool, 128> gesucht = wahl.gesucht;
+    std::array<bool, 256> halt = wahl.halt;
+    int fehlend = wahl.fehlend;
     const auto gesehen = [&](unsigned char b) {
         if (b < 0x80 && gesucht[b]) {
             const char k = (b >= 'A' && b <= 'Z') ? char(b - 'A' + 'a') : char(b);
-            gesucht[int(k)] = gesucht[int(gross(k))] = false;
+            const char g = Zeichenwahl::gross(k);
+            gesucht[std::size_t(k)] = gesucht[std::size_t(g)] = false;
+            halt[std::size_t(k)] = halt[std::size_t(g)] = false;
             --fehlend;
         }
     };
     bool hoch = false;
-    for (std::size_t i = 0; i < n && fehlend > 0;) {
+    const auto hochGesehen = [&] {
+        if (!hoch)
+            std::fill(halt.begin() + 0x80, halt.end(), false);
+        hoch = true;
+    };
+    for (std::size_t i = 0; fehlend > 0;) {
+        while (i < n && !halt[static_cast<unsigned char>(p[i])])
+            ++i;
+        if (i >= n)
+            break;
         const unsigned char b = static_cast<unsigned char>(p[i]);
-        if (b == '\\' && i + 1 < n) {
-            const char d = p[i + 1];
-            if (istBuchstabe(d)) {
-                const Steuerwort w = steuerwort(p, n, i);
-                if (gibtEigenenText(w.wort))
-                    return true;
-                i = w.ende;
-                continue;
-            }
-            if (d == '\'' && i + 3 < n) {
-                const int oben = hexWert(p[i + 2]);
-                const int unten = hexWert(p[i + 3]);
-                if (oben >= 0 && unten >= 0) {
-                    const int wert = oben * 16 + unten;
-                    if (wert >= 0x80)
-                        hoch = true;
-                    else
-                        gesehen(static_cast<unsigned char>(wert));
-                    i += 4;
-                    continue;
-                }
-            }
-            // A control symbol (\\, \{, \~, a broken escape ..) shows no letter or digit.
-            i += 2;
+        if (b != '\\') {
+            if (b >= 0x80)
+                hochGesehen();
+            else
+                gesehen(b);
+            ++i;
             continue;
         }
-        if (b >= 0x80)
-            hoch = true;
-        else
-            gesehen(b);
-        ++i;
+        if (i + 1 >= n) // a backslash at the end shows nothing
+            break;
+        const char d = p[i + 1];
+        if (istBuchstabe(d)) {
+            if (eigenerTextAb(p, n, i))
+                return true;
+            i = wortEnde(p, n, i);
+            continue;
+        }
+        if (d == '\'' && i + 3 < n) {
+            const int oben = hexWert(p[i + 2]);
+            const int unten = hexWert(p[i + 3]);
+            if (oben >= 0 && unten >= 0) {
+                const int wert = oben * 16 + unten;
+                if (wert >= 0x80)
+                    hochGesehen();
+                else
+                    gesehen(static_cast<unsigned char>(wert));
+                i += 4;
+                continue;
+            }
+        }
+        // A control symbol (\\, \{, \~, a broken escape ..) shows no letter or digit.
+        i += 2;
     }
     if (fehlend == 0)
         return true;
-    if (!partnerGesucht || !hoch)
+    if (!wahl.partnerGesucht || !hoch)
         return false;
     // Only letters with a partner beyond ASCII may be missing.
-    return std::none_of(zeichen.begin(), zeichen.end(), [&](char c) { return gesucht[int(c)] && !partner[std::size_t(c)]; });
+    return std::none_of(zeichen.begin(), zeichen.end(), [&](char c) { return gesucht[std::size_t(c)] && !partner[std::size_t(c)]; });
 }
 
 // Whether the plain text of a rich text can hold each of a search text's runs of ASCII letters
@@ -444,10 +493,10 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
         if (b == '\\' && i + 1 < n) {
             const char d = p[i + 1];
             if (istBuchstabe(d)) {
-                const Steuerwort w = steuerwort(p, n, i);
-                if (gibtEigenenText(w.wort) || w.wort == "v")
+                // Hidden text (\v) may hide part of a run.
+                if (eigenerTextAb(p, n, i) || (d == 'v' && (i + 2 >= n || !istBuchstabe(p[i + 2]))))
                     return true;
-                std::size_t j = w.ende;
+                std::size_t j = wortEnde(p, n, i);
                 // The blank that ends a control word is no text.
                 if (j < n && p[j] == ' ')
                     ++j;
@@ -560,6 +609,7 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
         if (((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) && !zeichen.contains(char(u)))
             zeichen += char(u);
     }
+    const Zeichenwahl wahl(zeichen);
     // Each row as it is read, on the engine's bytes of its values.
     const auto haelt = [&](const QByteArrayView* werte) {
         for (int f = 0; f < felder; ++f) {
@@ -570,7 +620,7 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
             // A rich text is read from its "{\rtf" on, as the reader reads it.
             const qsizetype anfang = rtfAnfang(roh);
             const QByteArrayView gelesen = anfang > 0 ? roh.sliced(anfang) : roh;
-            if (!zeichen.isEmpty() && !kannEnthalten(gelesen, zeichen))
+            if (!zeichen.isEmpty() && !kannEnthalten(gelesen, wahl))
                 continue;
             if (anfang >= 0 && !laeufeMoeglich(gelesen, teile))
                 continue;
