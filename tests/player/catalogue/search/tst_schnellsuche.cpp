@@ -423,7 +423,7 @@ private slots:
         // Words the reader shows in one piece where the file does not: escapes after a line end
         // before "{\rtf", control characters in the file and from escapes, a stray closing brace,
         // a broken escape.
-        for (const char* t : {"wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas"})
+        for (const char* t : {"wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
@@ -473,7 +473,8 @@ private slots:
              satz(QStringLiteral("Ränder"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("\r\n {\\rtf1\\ansi Wo\\'4C\\'4Cmops}")},
                    {QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi Bau\x0Bhof\x7Fkran Dach\\'0arinne}")},
-                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi Kirsch}baum Mond\\'6glas}")}}),
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi Kirsch}baum Mond\\'6glas}")},
+                   {QStringLiteral("InternetTab"), QStringLiteral("{\\rtf1\\ansi Kurzwelle Ultraviolettx")}}),
              satz(QStringLiteral("Lesezeichen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Le{\\*\\bkmkstart a}se{\\*\\bkmkend a}zeichen}")}})}));
         klang::jet::Database db;
@@ -494,7 +495,7 @@ private slots:
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
                               "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
                               "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase",
-                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas"}) {
+                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
