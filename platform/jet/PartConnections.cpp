@@ -48,8 +48,14 @@ bool PartConnections::with(int part, const std::function<void(sqlite3*)>& work)
         slot->db = std::move(db);
     }
     work(slot->db->handle());
-    if (!slot->mapped)
-        sqlite3_db_release_memory(slot->db->handle());
+    // The pages a part touched stay in the mapping, counted as the program's memory for the
+    // rest of the session (the whole file once a view has read it all): the mapping is given
+    // up now and made anew at the next use, whose pages are then still in the system's cache.
+    if (slot->mapped)
+        sqlite3_exec(slot->db->handle(), ("PRAGMA mmap_size = 0; PRAGMA mmap_size = " + QByteArray::number(kMappedBytes)).constData(),
+                     nullptr, nullptr, nullptr);
+    // (Also read through the cache: the part of a file beyond the mapping, once it grew past it.)
+    sqlite3_db_release_memory(slot->db->handle());
     return true;
 }
 

@@ -3,9 +3,10 @@
 // Connections to one catalogue file for reading a table in parts on several threads at once
 // (views, searches, the letter jump): one per part, opened at the first use and kept while the
 // file is open, so a view neither opens connections nor reads the schema again. A file up to
-// kMappedBytes is read through a mapping of it (each part touches the pages of its own rows,
-// so the file is counted at most once in the program's memory); a larger one through the
-// system's cache, and then the connections keep no pages between uses.
+// kMappedBytes is read through a mapping of it, given up after each use (the pages a view
+// touched would otherwise count as the program's memory for the rest of the session, the
+// whole file once it was read in full); a larger one through the system's cache, and then the
+// connections keep no pages between uses either.
 
 #include <QString>
 #include <deque>

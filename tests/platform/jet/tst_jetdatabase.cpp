@@ -30,6 +30,19 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// How many mappings of the file the process holds (each mapping connection has one).
+int mappingsOf(const QString& path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = ' ' + QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    int n = 0;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        n += line.endsWith(name) ? 1 : 0;
+    return n;
+}
+
 QVariantMap rec(const QString& band, const QString& title = QString(), const QString& stil = QString())
 {
     QVariantMap r;
@@ -940,6 +953,9 @@ void TestJetDatabase::partConnectionsKept()
     QCOMPARE(erste, erwartet());
     const int geoeffnet = teile->opened();
     QVERIFY(geoeffnet > 1);
+    // The parts' mappings are given up after each read: the pages they touched do not stay
+    // the program's memory for the session (only this connection's own mapping remains).
+    QVERIFY2(mappingsOf(path) <= 1, qPrintable(QString::number(mappingsOf(path))));
 
     QVERIFY(db.executeBound(QStringLiteral("UPDATE Schallplatten SET Band = 'ZZ neu' WHERE rowid % 7 = 0")) > 0);
     const QList<qint64> zweite = lesen(teile);
@@ -947,6 +963,7 @@ void TestJetDatabase::partConnectionsKept()
     QCOMPARE(zweite, erwartet());
     QCOMPARE(teile->opened(), geoeffnet);
     QCOMPARE(db.partConnections(), teile);
+    QVERIFY2(mappingsOf(path) <= 1, qPrintable(QString::number(mappingsOf(path))));
 
     db.close();
     QVERIFY(!db.partConnections());
