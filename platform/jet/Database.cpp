@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <mutex>
 
 namespace klang::jet {
@@ -20,6 +21,7 @@ struct Database::Private
 {
     sqlite3* db = nullptr;
     QString path;
+    QByteArray fileId; // device and inode of the file the path named when it was opened
     bool readOnly = false;
     DbError lastError;
     quint64 changes = 0;
@@ -329,6 +331,7 @@ bool Database::open(const QString& path, DbError* error)
     registerJetSemantics(db);
     d->db = db;
     d->path = path;
+    d->fileId = fileIdentity(path);
     d->readOnly = !writable;
     return true;
 }
@@ -344,7 +347,7 @@ bool Database::withWorkerConnection(const QString& path, const std::function<voi
             d->worker.reset();
             return false;
         }
-        if (path == d->path)
+        if (path == d->path && d->worker->d->fileId == d->fileId)
             d->worker->shareParts(partConnections());
     }
     work(*d->worker);
@@ -357,7 +360,7 @@ void Database::adoptWorkerConnection(std::unique_ptr<Database> connection)
     if (!connection || connection->path().isEmpty())
         return;
     // What its parts have read stays with the file's parts.
-    if (connection->path() == path()) {
+    if (connection->path() == path() && connection->d->fileId == d->fileId) {
         std::shared_ptr<PartConnections> parts = connection->partConnections();
         std::lock_guard<std::mutex> partsLock(d->partsMutex);
         d->parts = std::move(parts);
@@ -369,7 +372,7 @@ std::shared_ptr<PartConnections> Database::partConnections()
 {
     std::lock_guard<std::mutex> lock(d->partsMutex);
     if (!d->parts && d->db && !d->path.isEmpty())
-        d->parts = std::make_shared<PartConnections>(d->path);
+        d->parts = std::make_shared<PartConnections>(d->path, d->fileId);
     return d->parts;
 }
 
@@ -395,6 +398,7 @@ void Database::close()
         d->db = nullptr;
     }
     d->path.clear();
+    d->fileId.clear();
     d->readOnly = false;
 }
 
@@ -404,6 +408,15 @@ void Database::useLittleMemory()
         sqlite3_exec(d->db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
 }
 
+QByteArray Database::fileIdentity(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+}
+
+QByteArray Database::fileId() const { return d->fileId; }
 bool Database::isOpen() const { return d->db != nullptr; }
 bool Database::isReadOnly() const { return d->readOnly; }
 QString Database::path() const { return d->path; }

@@ -100,6 +100,10 @@ public:
     // closed.
     std::shared_ptr<PartConnections> partConnections();
     QString path() const;
+    // Device and inode of the file the path named when it was opened (a file put in its place
+    // since, by a rename or a retargeted link, is another one); empty when closed.
+    QByteArray fileId() const;
+    static QByteArray fileIdentity(const QString& path);
 
     // Creates a new, empty catalogue file with table Schallplatten in its current (19 fields)
     // or older (11 fields) form. Refuses to overwrite an existing file. For the build-time

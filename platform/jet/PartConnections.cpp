@@ -14,7 +14,7 @@ struct PartConnections::Slot
     bool mapped = false;
 };
 
-PartConnections::PartConnections(const QString& path) : m_path(path) {}
+PartConnections::PartConnections(const QString& path, const QByteArray& fileId) : m_path(path), m_fileId(fileId) {}
 
 PartConnections::~PartConnections() = default;
 
@@ -36,8 +36,10 @@ bool PartConnections::with(int part, const std::function<void(sqlite3*)>& work)
             std::lock_guard<std::mutex> count(m_mutex);
             ++m_opened;
         }
-        if (!db->open(m_path))
-            return false; // tried again at the next use (the file may be locked for a moment)
+        // Tried again at the next use: the file may be locked for a moment. A file put in the
+        // path's place since the catalogue was opened is not read beside it.
+        if (!db->open(m_path) || db->fileId().isEmpty() || db->fileId() != m_fileId)
+            return false;
         // The mapping reaches as far as the bound whatever the file's size then; a file
         // that grows past it is read beyond the mapping as a larger one is.
         slot->mapped = QFileInfo(m_path).size() <= kMappedBytes;

@@ -25,14 +25,17 @@ class PartConnections
 public:
     static constexpr qint64 kMappedBytes = qint64(256) << 20;
 
-    explicit PartConnections(const QString& path);
+    // fileId: Database::fileId() of the connection whose file the parts read; a connection
+    // that finds another file at the path is not used.
+    PartConnections(const QString& path, const QByteArray& fileId);
     ~PartConnections();
     PartConnections(const PartConnections&) = delete;
     PartConnections& operator=(const PartConnections&) = delete;
 
     const QString& path() const { return m_path; }
     // Runs work on connection number `part`, one caller at a time; false, without running it,
-    // when the file cannot be opened.
+    // when the file cannot be opened or the path names another file by now (the caller then
+    // reads on its own connection, which reads the file it opened).
     bool with(int part, const std::function<void(sqlite3*)>& work);
     // Connections opened so far (each open counts, also one opened again after a failure).
     int opened() const;
@@ -40,6 +43,7 @@ public:
 private:
     struct Slot;
     QString m_path;
+    QByteArray m_fileId;
     mutable std::mutex m_mutex;
     std::deque<Slot> m_slots; // a deque: a slot stays where it is while others are added
     int m_opened = 0;

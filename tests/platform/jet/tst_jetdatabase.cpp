@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cstdio>
 
 using namespace klang::jet;
 
@@ -971,6 +972,24 @@ void TestJetDatabase::partConnectionsKept()
         QCOMPARE(lesen(teile), zweite);
     QVERIFY(db.open(path));
     QVERIFY(db.partConnections() != teile);
+
+    // A file put in the path's place meanwhile (a copy renamed over it, a link retargeted) is
+    // another file: a part connection opened now would read it beside this connection's, so
+    // it is not used, and the view, search and jump read the file this connection opened.
+    QVERIFY(db.partConnections()->with(0, [](sqlite3*) {}));
+    const QString andere = file(QStringLiteral("andere.mdb"));
+    spec.seed = 9;
+    QVERIFY(klang::test::writeCatalogue(andere, spec));
+    {
+        Database d2;
+        QVERIFY(d2.open(andere));
+        QVERIFY(d2.executeBound(QStringLiteral("UPDATE Schallplatten SET Band = 'Zz' WHERE rowid % 3 = 0")) > 0);
+    }
+    QVERIFY(std::rename(QFile::encodeName(andere).constData(), QFile::encodeName(path).constData()) == 0);
+    if (weg == 2)
+        QVERIFY(lesen(db.partConnections()).isEmpty() || lesen(db.partConnections()) == zweite);
+    else
+        QCOMPARE(lesen(db.partConnections()), zweite);
 }
 
 QTEST_GUILESS_MAIN(TestJetDatabase)
