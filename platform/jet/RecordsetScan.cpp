@@ -304,7 +304,7 @@ bool Recordset::scanOn(sqlite3* h, const QString& select, const QVariantList& ar
         if (sqlite3_column_int(stmt, 1) != 0) {
             block.hits.push_back(id);
         } else if (rowCheck) {
-            QVarLengthArray<QByteArrayView, 8> views(n);
+            QVarLengthArray<QByteArrayView, 32> views(n);
             for (int c = 0; c < n; ++c) {
                 const int type = sqlite3_column_type(stmt, c + 2);
                 views[c] = (type == SQLITE_TEXT || type == SQLITE_INTEGER || type == SQLITE_FLOAT)

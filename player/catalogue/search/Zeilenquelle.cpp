@@ -1,5 +1,6 @@
 #include "player/catalogue/search/Zeilenquelle.h"
 
+#include "platform/jet/JetLike.h"
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Schema.h"
 #include "platform/richtext/PlainTextSearch.h"
@@ -567,11 +568,6 @@ qsizetype rtfAnfang(QByteArrayView roh)
     return roh.sliced(i).startsWith("{\\rtf") ? i : -1;
 }
 
-QString bezeichner(QString name)
-{
-    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 } // namespace
 
 QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
@@ -580,11 +576,11 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
     ab = qMax(0, ab);
     if (ab >= n || s.isEmpty())
         return {};
-    // One statement over the table, run on parts of it by all cores: plain fields are searched
-    // by the engine's LIKE (which compares without regard to case, as the quick search does);
-    // the rich-text fields of the rows that hold nothing there come along in blocks and are
-    // checked by the plain text the user reads. Nothing of the whole table is kept: a million
-    // records once cost gigabytes here.
+    // One statement over the table, run on parts of it by all cores, each row checked as it is
+    // read: plain fields by the catalogue's LIKE (which compares without regard to case, as the
+    // quick search does) on the engine's bytes, without a call through the engine per field;
+    // the rich-text fields of the rows that hold nothing there by the plain text the user
+    // reads. Nothing of the whole table is kept: a million records once cost gigabytes here.
     QStringList einfach;
     QStringList reich;
     for (const QString& f : m_spalten) {
@@ -592,9 +588,8 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
             continue;
         (jet::schema::isRichTextField(f) ? reich : einfach) << f;
     }
-    QStringList bedingung;
-    for (const QString& f : std::as_const(einfach))
-        bedingung << bezeichner(f) + QStringLiteral(" LIKE ?1");
+    const jet::LikePattern wie(enthaeltMuster(s));
+    const int einfache = int(einfach.size());
     const richtext::PlainTextSearch muster(s);
     const int felder = int(reich.size());
     // The text's ASCII letters and digits, and its runs of them: values that cannot hold them
@@ -612,8 +607,12 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
     const Zeichenwahl wahl(zeichen);
     // Each row as it is read, on the engine's bytes of its values.
     const auto haelt = [&](const QByteArrayView* werte) {
+        for (int f = 0; f < einfache; ++f) {
+            if (wie.matchesUtf8(std::string_view(werte[f].data(), std::size_t(werte[f].size()))))
+                return true;
+        }
         for (int f = 0; f < felder; ++f) {
-            const QByteArrayView roh = werte[f];
+            const QByteArrayView roh = werte[einfache + f];
             // A plain text is never longer than the field it comes from (in UTF-8 bytes, too).
             if (roh.size() < s.size())
                 continue;
@@ -631,7 +630,7 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
         return false;
     };
     m_entschluesselt = 0;
-    const auto gefunden = m_rs.scanParallel(bedingung.join(QStringLiteral(" OR ")), {enthaeltMuster(s)}, reich, haelt);
+    const auto gefunden = m_rs.scanParallel(QString(), {}, einfach + reich, haelt);
     if (!gefunden)
         return Zeilenquelle::zeilenMit(s, ab);
     return m_rs.positionsOfRowIds(*gefunden, ab);
