@@ -103,6 +103,9 @@ public:
     // Device and inode of the file the path named when it was opened (a file put in its place
     // since, by a rename or a retargeted link, is another one); empty when closed.
     QByteArray fileId() const;
+    // The file a path names now (device and inode): a file put in its place (a copy renamed
+    // over it, a restored backup) is another file, whose writes the old one's data version
+    // never shows. Empty when there is none.
     static QByteArray fileIdentity(const QString& path);
 
     // Creates a new, empty catalogue file with table Schallplatten in its current (19 fields)

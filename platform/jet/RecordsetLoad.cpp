@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 
 namespace klang::jet {
@@ -156,15 +155,6 @@ qint64 dataVersion(Database& db)
     return db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
-// The file a path names now (device and inode): a file put in its place (a copy renamed over
-// it, a restored backup) is another file, whose writes the old one's data version never shows.
-QByteArray dateiKennung(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
-}
 } // namespace
 
 void Recordset::preload(const QString& path, const QString& recordSource, const Check& check)
@@ -188,7 +178,7 @@ void Recordset::preload(const QString& path, const QString& recordSource, const 
     const int minRows = s_backgroundRows;
     pre->thread = std::thread([pre, minRows] {
         hinterDemFenster();
-        pre->file = dateiKennung(pre->path);
+        pre->file = Database::fileIdentity(pre->path);
         auto db = std::make_unique<Database>();
         if (!db->open(pre->path))
             return;
@@ -283,7 +273,7 @@ bool Recordset::open(Database* db, const QString& recordSource, DbError* error,
                     // Taken only when nothing was written to the file since it was read, and it
                     // is still the file the path names.
                     if (pre->ok && pre->connection && dataVersion(*pre->connection) == pre->version
-                        && !pre->file.isEmpty() && dateiKennung(path) == pre->file) {
+                        && !pre->file.isEmpty() && Database::fileIdentity(path) == pre->file) {
                         done = true;
                         ok = pre->ok;
                         loaded = std::move(pre->loaded);

@@ -266,7 +266,7 @@ private slots:
     }
 
     // A view of more than 10,000 rows answers the jump later (the window's thread stays free),
-    // read on connections that are closed again: nothing stays open or cached for the session.
+    // read on the part connections the view's load opened: a jump opens no file of its own.
     void sprungGrosserAnsicht()
     {
         const QString gross = m_env->path(QStringLiteral("gross")) + QStringLiteral("/Gross.mdb");
