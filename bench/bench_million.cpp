@@ -438,6 +438,10 @@ int kind(const QString& pfad, bool nurStart)
             ms << r.ms;
             frost << r.gefroren;
             sql << sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten WHERE ") + likeAlle(gridSpalten(), text));
+            // After a hit the next Enter searches on below it (and, there being none, from the
+            // top the time after): each timed turn searches the whole view.
+            if (zeileZeigen)
+                suche(text, false);
         }
         std::sort(ms.begin(), ms.end());
         std::sort(sql.begin(), sql.end());
