@@ -31,7 +31,7 @@ QString letzteVorhandeneDatei(const QString& ebookFeld)
 
 int ersteSpalteMit(const Zeilenquelle& quelle, int zeile, const QString& s)
 {
-    return quelle.ersteSpalteMit(zeile, s);
+    return quelle.trefferSpalte(zeile, s);
 }
 
 // The rows from `ab` on whose cells hold s, in order, handed one at a time: the rows close to

@@ -34,6 +34,11 @@ int Zeilenquelle::ersteSpalteMit(int zeile, const QString& s) const
     return -1;
 }
 
+int Zeilenquelle::trefferSpalte(int zeile, const QString& s) const
+{
+    return ersteSpalteMit(zeile, s);
+}
+
 QList<int> Zeilenquelle::zeilenMit(const QString& s, int ab) const
 {
     QList<int> zeilen;
@@ -570,6 +575,73 @@ qsizetype rtfAnfang(QByteArrayView roh)
 
 } // namespace
 
+// What the checks on stored bytes need of a search text, prepared once: its ASCII letters and
+// digits, and its runs of them. Values that cannot hold them are not decoded; umlauts, blanks
+// and punctuation may come from too many forms to be looked for here.
+struct RecordsetZeilen::Vorbereitung
+{
+    QString s;
+    QByteArray zeichen;
+    Zeichenwahl wahl;
+    Laeufe teile;
+
+    explicit Vorbereitung(const QString& text) : s(text), zeichen(buchstabenUndZiffern(text)), wahl(zeichen), teile(laeufe(text)) {}
+
+    static QByteArray buchstabenUndZiffern(const QString& text)
+    {
+        QByteArray z;
+        for (const QChar c : text) {
+            char16_t u = c.unicode();
+            if (u >= 'A' && u <= 'Z')
+                u = char16_t(u - 'A' + 'a');
+            if (((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) && !z.contains(char(u)))
+                z += char(u);
+        }
+        return z;
+    }
+
+    // Whether the plain text of a rich-text field's stored value (UTF-8) may hold the text:
+    // false only when it cannot.
+    bool kannHalten(QByteArrayView roh) const
+    {
+        // A plain text is never longer than the field it comes from (in UTF-8 bytes, too).
+        if (roh.size() < s.size())
+            return false;
+        // A rich text is read from its "{\rtf" on, as the reader reads it.
+        const qsizetype anfang = rtfAnfang(roh);
+        const QByteArrayView gelesen = anfang > 0 ? roh.sliced(anfang) : roh;
+        if (!zeichen.isEmpty() && !kannEnthalten(gelesen, wahl))
+            return false;
+        return anfang < 0 || laeufeMoeglich(gelesen, teile);
+    }
+};
+
+RecordsetZeilen::~RecordsetZeilen() = default;
+
+const RecordsetZeilen::Vorbereitung& RecordsetZeilen::vorbereitung(const QString& s) const
+{
+    if (!m_vorbereitung || m_vorbereitung->s != s)
+        m_vorbereitung = std::make_unique<Vorbereitung>(s);
+    return *m_vorbereitung;
+}
+
+int RecordsetZeilen::trefferSpalte(int zeile, const QString& s) const
+{
+    if (s.isEmpty())
+        return Zeilenquelle::trefferSpalte(zeile, s);
+    const Vorbereitung& v = vorbereitung(s);
+    for (int c = 0; c < spaltenAnzahl(); ++c) {
+        const QString& feld = m_spalten.at(c);
+        const QString wert = text(zeile, c);
+        // A rich text is decoded only when its stored bytes may hold the text.
+        if (jet::schema::isRichTextField(feld) && !v.kannHalten(wert.toUtf8()))
+            continue;
+        if (sichtbar(feld, wert).contains(s, Qt::CaseInsensitive))
+            return c;
+    }
+    return -1;
+}
+
 QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
 {
     const int n = zeilenAnzahl();
@@ -592,19 +664,7 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
     const int einfache = int(einfach.size());
     const richtext::PlainTextSearch muster(s);
     const int felder = int(reich.size());
-    // The text's ASCII letters and digits, and its runs of them: values that cannot hold them
-    // are not decoded. Umlauts, blanks and punctuation may come from too many forms to be
-    // looked for here.
-    const Laeufe teile = laeufe(s);
-    QByteArray zeichen;
-    for (const QChar c : s) {
-        char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            u = char16_t(u - 'A' + 'a');
-        if (((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) && !zeichen.contains(char(u)))
-            zeichen += char(u);
-    }
-    const Zeichenwahl wahl(zeichen);
+    const Vorbereitung& v = vorbereitung(s);
     // Each row as it is read, on the engine's bytes of its values.
     const auto haelt = [&](const QByteArrayView* werte) {
         for (int f = 0; f < einfache; ++f) {
@@ -613,15 +673,7 @@ QList<int> RecordsetZeilen::zeilenMit(const QString& s, int ab) const
         }
         for (int f = 0; f < felder; ++f) {
             const QByteArrayView roh = werte[einfache + f];
-            // A plain text is never longer than the field it comes from (in UTF-8 bytes, too).
-            if (roh.size() < s.size())
-                continue;
-            // A rich text is read from its "{\rtf" on, as the reader reads it.
-            const qsizetype anfang = rtfAnfang(roh);
-            const QByteArrayView gelesen = anfang > 0 ? roh.sliced(anfang) : roh;
-            if (!zeichen.isEmpty() && !kannEnthalten(gelesen, wahl))
-                continue;
-            if (anfang >= 0 && !laeufeMoeglich(gelesen, teile))
+            if (!v.kannHalten(roh))
                 continue;
             m_entschluesselt.fetch_add(1, std::memory_order_relaxed);
             if (muster.foundIn(QString::fromUtf8(roh)))

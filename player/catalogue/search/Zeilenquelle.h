@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace klang::jet {
 class Recordset;
@@ -35,6 +36,9 @@ public:
     int spalteMitKopf(const QString& kopfText) const;
     // The first column of a row whose visible text holds s (without regard to case), -1.
     int ersteSpalteMit(int zeile, const QString& s) const;
+    // The same answer as ersteSpalteMit; a source that can tell from stored values that a
+    // cell cannot hold s leaves such cells undecoded.
+    virtual int trefferSpalte(int zeile, const QString& s) const;
     // The rows from `ab` on, ascending, with a cell whose visible text holds s. Row by row
     // here; a source that can read whole columns at once does it faster.
     virtual QList<int> zeilenMit(const QString& s, int ab) const;
@@ -52,6 +56,7 @@ class RecordsetZeilen : public Zeilenquelle
 {
 public:
     explicit RecordsetZeilen(const jet::Recordset& rs, const QStringList& spalten = QStringList());
+    ~RecordsetZeilen() override;
 
     int zeilenAnzahl() const override;
     int spaltenAnzahl() const override { return int(m_spalten.size()); }
@@ -60,13 +65,18 @@ public:
     QString feld(int zeile, const QString& name) const override;
     // Reads the shown fields of all rows in one pass and checks the rows on all cores.
     QList<int> zeilenMit(const QString& s, int ab) const override;
+    int trefferSpalte(int zeile, const QString& s) const override;
     // Rich texts the last zeilenMit() decoded: those the checks on their stored bytes let through.
     int entschluesselt() const { return m_entschluesselt.load(); }
 
 private:
+    struct Vorbereitung;
+    const Vorbereitung& vorbereitung(const QString& s) const;
+
     const jet::Recordset& m_rs;
     QStringList m_spalten;
     mutable std::atomic<int> m_entschluesselt{0};
+    mutable std::unique_ptr<Vorbereitung> m_vorbereitung; // for the last search text
 };
 
 // The track list of a record: the file names in its music folder.

@@ -488,6 +488,14 @@ private slots:
         RecordsetZeilen zeilen(rs, kSpalten + QStringList{QStringLiteral("Info"), QStringLiteral("Unbekannt")});
         const QList<int> erwartet = zeilen.Zeilenquelle::zeilenMit(text, ab);
         QCOMPARE(zeilen.zeilenMit(text, ab), erwartet);
+        // Row by row (the rows near the search's start) the checks leave the same first column.
+        for (int z = qMax(0, ab); z < zeilen.zeilenAnzahl(); ++z) {
+            if (zeilen.trefferSpalte(z, text) != zeilen.ersteSpalteMit(z, text))
+                QFAIL(qPrintable(QStringLiteral("row %1: column %2, row by row %3")
+                                     .arg(z)
+                                     .arg(zeilen.trefferSpalte(z, text))
+                                     .arg(zeilen.ersteSpalteMit(z, text))));
+        }
         if (text == QLatin1String("quarzwerk") || text == QLatin1String("[x]") || text == QLatin1String("Zeile zwei")
             || text == QLatin1String("KOBOLD") || text == QLatin1String("xyzlophon"))
             QCOMPARE(erwartet.size(), 1);
