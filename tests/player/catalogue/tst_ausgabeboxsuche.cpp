@@ -112,7 +112,12 @@ private slots:
         QVariantMap formatiert = satz("Zzrtf", "Formen Drei");
         formatiert.insert(QStringLiteral("InfoTab"),
                           QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Ein Wo\\b llm\\b0 o\r\nps\\par}"));
-        QVERIFY(klang::test::insertCatalogueRecords(m_katalog, {formatiert}));
+        // And one among the first rows, which the search reads one by one: umlauts as escapes
+        // and a letter in a group of its own.
+        QVariantMap nah = satz("AAA Nahbereich", "Vier Nah");
+        nah.insert(QStringLiteral("InfoTab"),
+                   QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Gr\\'fc{\\b n}sp\\'e4\\b cht\\b0\\par}"));
+        QVERIFY(klang::test::insertCatalogueRecords(m_katalog, {formatiert, nah}));
     }
     void cleanup()
     {
@@ -252,6 +257,7 @@ private slots:
         QTest::newRow("Klammer") << "[qqxyz" << "[Qqxyz Zwei]";
         QTest::newRow("Stern") << "*qqxyz" << "Stern*Qqxyz";
         QTest::newRow("Formatierung im Wort") << "Wollmops" << "Formen Drei";
+        QTest::newRow("in den ersten Zeilen") << "Grünspächt" << "Vier Nah";
     }
     void schnellsuche()
     {
@@ -259,7 +265,10 @@ private slots:
         QFETCH(QString, titel);
         auto w = starten();
         w->txtSuchen->setFocus();
-        QTest::keyClicks(w->txtSuchen, text);
+        // Typed as a keyboard sends it (an umlaut as a key with its text).
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w->txtSuchen, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(w->txtSuchen->text(), text);
         QTest::keyClick(w->txtSuchen, Qt::Key_Return);
         QCOMPARE(w->TextLPTitel->text(), titel);
         QCOMPARE(basisfarbe(w->txtSuchen), bgr(SuchfeldTreffer));
