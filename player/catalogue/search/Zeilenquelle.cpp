@@ -601,7 +601,8 @@ struct RecordsetZeilen::Vorbereitung
     }
 
     // Whether the plain text of a rich-text field's stored value (UTF-8) may hold the text:
-    // false only when it cannot.
+    // false only when it cannot. Both checks must let it through; which runs first is a
+    // matter of speed only.
     bool kannHalten(QByteArrayView roh) const
     {
         // A plain text is never longer than the field it comes from (in UTF-8 bytes, too).
@@ -610,9 +611,39 @@ struct RecordsetZeilen::Vorbereitung
         // A rich text is read from its "{\rtf" on, as the reader reads it.
         const qsizetype anfang = rtfAnfang(roh);
         const QByteArrayView gelesen = anfang > 0 ? roh.sliced(anfang) : roh;
-        if (!zeichen.isEmpty() && !kannEnthalten(gelesen, wahl))
-            return false;
+        const bool buchstaben = !zeichen.isEmpty();
+        if (anfang >= 0 && laeufeZuerst()) {
+            if (!laeufeMoeglich(gelesen, teile))
+                return false;
+            return !buchstaben || kannEnthalten(gelesen, wahl);
+        }
+        if (buchstaben) {
+            const bool moeglich = kannEnthalten(gelesen, wahl);
+            zaehlen(moeglich);
+            if (!moeglich)
+                return false;
+        }
         return anfang < 0 || laeufeMoeglich(gelesen, teile);
+    }
+
+private:
+    // The letters' check passes over a value faster than the runs' and decides alone when a
+    // letter is missing. When the first values show that it lets most through (letters nearly
+    // every text holds), the runs are checked first: for a flat body they decide alone.
+    static constexpr int kProben = 256;
+    mutable std::atomic<int> m_proben{0};
+    mutable std::atomic<int> m_durch{0};
+    void zaehlen(bool durch) const
+    {
+        if (m_proben.load(std::memory_order_relaxed) >= kProben)
+            return;
+        if (durch)
+            m_durch.fetch_add(1, std::memory_order_relaxed);
+        m_proben.fetch_add(1, std::memory_order_relaxed);
+    }
+    bool laeufeZuerst() const
+    {
+        return m_proben.load(std::memory_order_relaxed) >= kProben && 2 * m_durch.load(std::memory_order_relaxed) > kProben;
     }
 };
 
