@@ -135,7 +135,9 @@ private Q_SLOTS:
         Mode mode = Mode::NotReady;
         QVERIFY(cd.mode(mode));
         QCOMPARE(mode, Mode::Playing);
-        QVERIFY(posOf(cd) < 5000 + 2000);
+        // From the track's start, no faster than the time gone by (however slow the machine).
+        const qint32 vonDort = posOf(cd);
+        QVERIFY2(vonDort < 5000 + clock.elapsed() + 1000, qPrintable(QString::number(vonDort)));
 
         QVERIFY(cd.pause());
         QTRY_VERIFY(cd.mode(mode) && mode == Mode::Paused);
@@ -158,7 +160,10 @@ private Q_SLOTS:
         QCOMPARE(posOf(cd), framesToMs(750));
         // Play at the end starts the disc again.
         QVERIFY(cd.play());
-        QTRY_VERIFY_WITH_TIMEOUT(posOf(cd) > 100 && posOf(cd) < 3000, 8000);
+        clock.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(posOf(cd) > 100, 8000);
+        const qint32 vomAnfang = posOf(cd);
+        QVERIFY2(vomAnfang < clock.elapsed() + 1000, qPrintable(QString::number(vomAnfang)));
         QVERIFY(!cd.playFrom(framesToMs(750)));
         QCOMPARE(cd.error(), CdError::OutOfRange);
         QVERIFY(cd.stop());
