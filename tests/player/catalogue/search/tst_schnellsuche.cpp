@@ -425,6 +425,10 @@ private slots:
         // a broken escape.
         for (const char* t : {"wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        // Search texts with the long s, the Kelvin sign and upper case; digits only escapes spell
+        // in a rich text that ends inside an escape; a value exactly as long as the text.
+        for (const char* t : {"ZAHNPAſTA", "\u212Aelvin", "2026", "jahr 2026", "QUINTETTO", "uintetto"})
+            QTest::newRow(t) << QString::fromUtf8(t) << 0;
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
         // The table is read in parts by rowid: gaps and far-apart rowids change nothing.
@@ -475,6 +479,9 @@ private slots:
                    {QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi Bau\x0Bhof\x7Fkran Dach\\'0arinne}")},
                    {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi Kirsch}baum Mond\\'6glas}")},
                    {QStringLiteral("InternetTab"), QStringLiteral("{\\rtf1\\ansi Kurzwelle Ultraviolettx")}}),
+             satz(QStringLiteral("Grenzen"), QString(),
+                  {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Jahr \\'32\\'30\\'32\\'36\\'3")},
+                   {QStringLiteral("InfoTab"), QStringLiteral("Quintetto")}}),
              satz(QStringLiteral("Lesezeichen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Le{\\*\\bkmkstart a}se{\\*\\bkmkend a}zeichen}")}})}));
         klang::jet::Database db;
