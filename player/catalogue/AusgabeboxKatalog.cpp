@@ -276,7 +276,7 @@ void Ausgabebox::datenbankOeffnen(const QString& gewaehlt, const QString& gewaeh
         kit::jetKatalogAnbieten(this, pfad, QStringLiteral("Ausgabebox_mnuOeffnen_Click"), [&](const QString& kopie) {
             if (option(QStringLiteral("ArchivPfad")) == pfad)
                 setOption(QStringLiteral("ArchivPfad"), kopie); // the next start takes the copy
-        });
+        }, TabelleSchallplatten);
     if (jet.antwort == kit::JetAntwort::Abgebrochen)
         return;
     if (jet.antwort == kit::JetAntwort::Umgewandelt) {
