@@ -289,6 +289,8 @@ JetEncryption aceEncryption(const QByteArray& header)
     if (header.size() < kInfo + 10 || encodingKey(header) == 0)
         return JetEncryption::None;
     const quint16 length = le16At(header, kInfo);
+    if (length == 0) // a key without a description: left to libmdb, which decodes Jet 4's own scheme
+        return JetEncryption::None;
     if (length < 8 || kInfo + 2 + length > header.size())
         return JetEncryption::Other;
     const quint16 major = le16At(header, kInfo + 2);

@@ -257,7 +257,7 @@ void JetImportProcess::processEnded(bool crashed, int exitCode)
                                   .arg(helper)});
     if (!m_reported
         && (said.contains("out of memory") || said.contains("failed to allocate") || said.contains("bad_alloc")
-            || said.contains("cannot allocate memory") || said.contains("resource temporarily unavailable")))
+            || said.contains("cannot allocate memory")))
         return finish(DbError{errors::kGeneral,
                               QStringLiteral("Für die Umwandlung reichte der Arbeitsspeicher nicht: das Programm '%1', "
                                              "das sie ausführt, brach ab. Die Access-Datenbank wurde nicht verändert; "

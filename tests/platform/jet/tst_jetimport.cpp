@@ -160,86 +160,37 @@ RowPlaces rowPlaces(const QString& file, const char* table)
     return places;
 }
 
-// Where the first row of a table whose column is NULL keeps that column's bit of its null mask
-// (set: the value is there), as byte offset and bit.
-QPair<qint64, int> firstNullBit(const QString& file, const char* table, const char* column)
-{
-    QPair<qint64, int> at{-1, 0};
-    MdbHandle* mdb = mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS);
-    if (!mdb)
-        return at;
-    mdb_read_catalog(mdb, MDB_TABLE);
-    if (MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(table), MDB_TABLE)) {
-        GPtrArray* columns = mdb_read_columns(t);
-        const MdbColumn* col = nullptr;
-        for (guint c = 0; columns && c < columns->len; ++c)
-            if (qstrcmp(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name, column) == 0)
-                col = static_cast<MdbColumn*>(g_ptr_array_index(columns, c));
-        mdb_rewind_table(t);
-        while (col && at.first < 0 && mdb_fetch_row(t)) {
-            int start = 0;
-            size_t size = 0;
-            if (col->cur_value_len != 0 || mdb_find_row(mdb, int(t->cur_row) - 1, &start, &size) != 0)
-                continue;
-            start &= 0x1FFF;
-            const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
-            const int count = jet3 ? mdb->pg_buf[start] : mdb->pg_buf[start] | mdb->pg_buf[start + 1] << 8;
-            at = {qint64(t->cur_phys_pg) * mdb->fmt->pg_size + start + qint64(size) - (count + 7) / 8 + col->col_num / 8,
-                  col->col_num % 8};
-        }
-        mdb_free_tabledef(t);
-    }
-    mdb_close(mdb);
-    return at;
-}
-
 void put32(QByteArray& bytes, qsizetype at, quint32 v)
 {
     for (int b = 0; b < 4; ++b)
         bytes[at + b] = char(v >> (8 * b));
 }
 
-// An ACE file made to look encrypted as Access encrypts it: the encoding key in the masked
-// header (its bytes from the public encrypted file) and, at byte 665, the length and start of an
-// EncryptionInfo (version, flags, then what follows) as Microsoft's MS-OFFCRYPTO lays it out.
-QByteArray encryptedAce(QByteArray bytes, const QByteArray& key, quint16 major, quint16 minor, quint32 flags,
+// An ACE file made to look encrypted as Access encrypts it (the masked encoding key taken from
+// the public encrypted file) with an EncryptionInfo at byte 665 after its length: version, flags
+// and what follows, as Microsoft's MS-OFFCRYPTO lays it out.
+QByteArray encryptedAce(QByteArray bytes, const QByteArray& key, char major, char minor, quint32 flags,
                         const QByteArray& rest)
 {
-    bytes.replace(0x3E, 4, key);
-    QByteArray info(8, '\0');
-    info[0] = char(major);
-    info[2] = char(minor);
-    put32(info, 4, flags);
-    info += rest;
-    bytes[0x299] = char(info.size());
-    bytes[0x29A] = char(info.size() >> 8);
-    bytes.replace(0x29B, info.size(), info);
-    return bytes;
+    QByteArray info = QByteArray(1, char(8 + rest.size())) + '\0' + major + '\0' + minor + '\0' + QByteArray(4, 0) + rest;
+    put32(info, 6, flags);
+    return bytes.replace(0x3E, 4, key).replace(0x299, info.size(), info);
 }
 
-// A compound file (Office's container) of 512-byte sectors: the header, one sector of the
-// allocation table and one of the directory with these streams after the root.
-QByteArray compoundFile(const QStringList& streams)
+// An Office container (compound file) of 512-byte sectors: the header, the allocation table in
+// sector 0, the directory in sector 1 with these entries.
+QByteArray compoundFile(const QStringList& names)
 {
     QByteArray f(512 * 3, '\0');
     f.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
-    f[0x18] = 0x3E, f[0x1A] = 3, f[0x1C] = char(0xFE), f[0x1D] = char(0xFF), f[0x1E] = 9, f[0x20] = 6;
-    put32(f, 0x2C, 1);          // one sector of the allocation table
-    put32(f, 0x30, 1);          // the directory in sector 1
-    put32(f, 0x38, 4096);
-    put32(f, 0x3C, 0xFFFFFFFE);
-    put32(f, 0x44, 0xFFFFFFFE);
-    for (int i = 0; i < 109; ++i)
-        put32(f, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
-    for (int i = 0; i < 128; ++i) // sector 0: itself, then the directory's one sector
-        put32(f, 512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
-    const QStringList names = QStringList{QStringLiteral("Root Entry")} + streams;
-    for (qsizetype e = 0; e < names.size() && e < 4; ++e) {
-        const qsizetype at = 1024 + 128 * e;
+    f[0x1E] = 9;                                    // sectors of 2^9 bytes
+    put32(f, 0x30, 1);                              // the directory's first sector
+    put32(f, 512, 0xFFFFFFFD);                      // sector 0 holds the table
+    put32(f, 516, 0xFFFFFFFE);                      // the directory ends in sector 1
+    for (qsizetype e = 0; e < names.size(); ++e) {
         for (qsizetype c = 0; c < names[e].size(); ++c)
-            f[at + 2 * c] = char(names[e][c].unicode());
-        f[at + 0x40] = char(2 * names[e].size() + 2);
-        f[at + 0x42] = e == 0 ? 5 : 2; // root, stream
+            f[1024 + 128 * e + 2 * c] = char(names[e][c].unicode());
+        f[1024 + 128 * e + 0x40] = char(2 * names[e].size() + 2);
     }
     return f;
 }
@@ -359,11 +310,10 @@ private slots:
         if (edit == "objects+1") { // the head of the object list's definition, page 2
             const qsizetype head = (jet3 ? 2048 * 2 + 12 : 4096 * 2 + 16);
             put32(bytes, head, qFromLittleEndian<quint32>(bytes.constData() + head) + 1);
-        } else if (!edit.isEmpty()) {
-            const QList<QByteArray> place = edit.split('.');
-            const QPair<qint64, int> bit = firstNullBit(kData + QLatin1Char('/') + file, place[0], place[1]);
-            QVERIFY(bit.first > 0);
-            bytes[bit.first] = char(bytes[bit.first] | 1 << bit.second);
+        } else if (!edit.isEmpty()) { // Customers' first row leads its page; its null mask (11 bits) ends it
+            const qint64 first = rowPlaces(kData + QLatin1Char('/') + file, "Customers").rows.value(0);
+            QCOMPARE(first % 2048, 10);
+            bytes[first - 10 + 2048 - 2] = char(bytes[first - 10 + 2048 - 2] | 1 << 6); // Region, the 7th
         }
         {
             QFile out(source);
@@ -783,7 +733,7 @@ private slots:
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<int>("head");       // the count written into the table's head
         QTest::addColumn<int>("deleted");    // its last rows marked as deleted
-        QTest::addColumn<int>("unreadable"); // its first rows' places in the page broken
+        QTest::addColumn<int>("unreadable"); // its last rows' places in the page broken
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("note");   // or the refusal's words
         QTest::newRow("fewer") << QByteArray("Orders") << 800 << 0 << 0 << 830
@@ -995,9 +945,7 @@ private slots:
         const QByteArray plain = testFile(QStringLiteral("plain-ace2007.accdb"));
         const QByteArray key = rc4.mid(0x3E, 4);
         QTest::newRow("RC4 CryptoAPI, as Access 2007 wrote it") << rc4 << int(JetEncryption::Rc4CryptoApi);
-        QTest::newRow("agile") << encryptedAce(plain, key, 4, 4, 0x40,
-                                               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                                               "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\">")
+        QTest::newRow("agile") << encryptedAce(plain, key, 4, 4, 0x40, "<?xml version=\"1.0\"?><encryption/>")
                                << int(JetEncryption::Agile);
         QTest::newRow("standard, AES") << encryptedAce(plain, key, 3, 2, 0x24, QByteArray(32, '\0'))
                                        << int(JetEncryption::Standard);
@@ -1013,17 +961,13 @@ private slots:
         QFETCH(int, form);
         klang::test::TestEnvironment env;
         const QString source = env.root() + QStringLiteral("/Kennwort.accdb");
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
-        out.close();
-        QCOMPARE(int(jetEncryption(source)), form);
-        for (const JetImportResult& r : {importJetFile(source, convertedFilePath(source)),
-                                         JetImportProcess::run(source, convertedFilePath(source))}) {
-            QVERIFY(!r.ok);
-            QCOMPARE(r.error.number == errors::kPassword, form != int(JetEncryption::None));
-            QCOMPARE(r.error.description.contains(QStringLiteral("durch ein Kennwort geschützt")),
-                     form != int(JetEncryption::None));
-            QVERIFY2(!r.error.description.contains(QStringLiteral("beschädigt")), qPrintable(r.error.description));
+        const bool locked = form != int(JetEncryption::None);
+        for (const JetImportResult& r : {convertBytes(source, bytes), JetImportProcess::run(source, convertedFilePath(source))}) {
+            QCOMPARE(int(jetEncryption(source)), form);
+            QCOMPARE(r.error.number == errors::kPassword, locked);
+            QVERIFY2(!r.ok && r.error.description.contains(QStringLiteral("durch ein Kennwort geschützt")) == locked
+                         && !r.error.description.contains(QStringLiteral("beschädigt")),
+                     qPrintable(r.error.description));
         }
         QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kennwort.accdb"});
         QCOMPARE(sha(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
@@ -1109,12 +1053,8 @@ private slots:
         QTest::newRow("out of memory")
             << QByteArray("printf x > \"$2\"; echo 'GLib-ERROR **: failed to allocate 1073741824 bytes' >&2; kill -ABRT $$")
             << "reichte der Arbeitsspeicher nicht" << 0 << false;
-        // A thread refused under a limit of the address space (ulimit -v), uncaught by a helper.
-        QTest::newRow("thread refused")
-            << QByteArray("printf x > \"$2\"; printf \"terminate called after throwing an instance of "
-                          "'std::system_error'\\n  what():  Resource temporarily unavailable\\n\" >&2; kill -ABRT $$")
-            << "reichte der Arbeitsspeicher nicht" << 0 << false;
-        // The real helper under such a limit: its end phase's thread gets no stack.
+        // The real helper under a limit of the address space (ulimit -v): its end phase's thread
+        // gets no stack.
         QTest::newRow("real helper, address space limited")
             << QByteArray("ulimit -s 4194304 && ulimit -v 2097152 && exec @HELPER@ \"$@\"")
             << "reichte der Arbeitsspeicher nicht" << -1 << false;
