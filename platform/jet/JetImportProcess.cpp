@@ -310,6 +310,8 @@ void JetImportProcess::finish(const DbError& error)
 JetImportResult JetImportProcess::tables(const QString& source)
 {
     JetImportProcess job;
+    // The list only spares a question: a helper that does not answer soon is not waited for.
+    job.setStallLimit(qMin(job.m_stallLimitMs, kListingLimitMs));
     QEventLoop loop;
     connect(&job, &JetImportProcess::finished, &loop, &QEventLoop::quit);
     job.startListing(source);

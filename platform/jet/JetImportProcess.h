@@ -24,6 +24,8 @@ class JetImportProcess : public QObject
 public:
     // Time without a word from the helper after which it is taken for hung.
     static constexpr int kDefaultStallLimitMs = 20000;
+    // The most tables() waits for a word from the helper.
+    static constexpr int kListingLimitMs = 5000;
 
     explicit JetImportProcess(QObject* parent = nullptr);
     ~JetImportProcess() override; // a running helper is killed and its file removed
@@ -51,7 +53,7 @@ public:
     // Runs one conversion and waits for it in a local event loop (tools and tests).
     static JetImportResult run(const QString& source, const QString& target, bool overwrite = false,
                                int stallLimitMs = 0);
-    // startListing, waited for the same way.
+    // startListing, waited for the same way (at most kListingLimitMs without a word).
     static JetImportResult tables(const QString& source);
 
 signals:

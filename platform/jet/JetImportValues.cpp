@@ -310,7 +310,9 @@ TableCopy::TableCopy(MdbHandle* mdb, GPtrArray* columns, qint64 pageCount)
     m_lost.resize(columns->len, 0);
     // libmdb's iconv turns the five bytes Windows-1252 leaves undefined into "?"; Access
     // reads them as the control characters of the same number, and so does this reader.
-    m_windows1252 = m_jet3 && mdb->f->code_page == 1252 && qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET");
+    // A file that names no code page is read as Windows-1252 by libmdb too.
+    m_windows1252 = m_jet3 && (mdb->f->code_page == 1252 || mdb->f->code_page == 0)
+                    && qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET");
 }
 
 void TableCopy::startRow(int row)
