@@ -151,8 +151,8 @@ bool syncFile(const QString& path)
 
 // The rows a table's data pages hold as libmdb reads them: each page's rows that are not marked
 // deleted and not empty. A row among them that libmdb's fetch passes over could not be decoded.
-// Leaves the table rewound. The pages are those of the table's map, each at most once; -1 when
-// the map names a page the file does not have (a file cut short at a page's end).
+// Leaves the table rewound. Reads the pages of the table's map, no more than the file has; -1
+// when the map names a page the file does not have (a file cut short at a page's end).
 qint64 rowsOnPages(MdbTableDef* table, qint64 pageCount)
 {
     MdbHandle* mdb = table->entry->mdb;
@@ -306,8 +306,8 @@ JetEncryption aceEncryption(const QByteArray& header)
 }
 
 // Whether an Office container (a compound file) holds an encrypted package: its directory
-// names the streams "EncryptionInfo" and "EncryptedPackage". Reads the directory's sectors
-// through the first part of the allocation table, each at most once.
+// names the streams "EncryptionInfo" and "EncryptedPackage". Follows the directory's sectors
+// through the first part of the allocation table, no more of them than the file has.
 bool encryptedContainer(QFile& file, const QByteArray& header)
 {
     if (header.size() < 512 || !header.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
@@ -318,7 +318,7 @@ bool encryptedContainer(QFile& file, const QByteArray& header)
     const qint64 sector = qint64(1) << shift;
     const qint64 sectors = file.size() / sector;
     auto read = [&](quint32 n) { // sector n follows the header, which fills sector -1
-        if (qint64(n) + 1 >= sectors + 1 || !file.seek((qint64(n) + 1) * sector))
+        if (qint64(n) + 1 >= sectors || !file.seek((qint64(n) + 1) * sector))
             return QByteArray();
         const QByteArray b = file.read(sector);
         return b.size() == sector ? b : QByteArray();
