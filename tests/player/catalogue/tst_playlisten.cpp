@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -514,6 +515,43 @@ private slots:
             QCOMPARE(kit::testhook::calls().size(), 1);
             QCOMPARE(klang::readLines(offen).size(), w->lvwPlaylist->topLevelItemCount());
         }
+    }
+
+    // A removal writes the list whole, in the encoding and with the line ends the file has:
+    // a list of the older programs stays Windows-1252 with CR LF, so that lines they append
+    // later match the player's own.
+    void formBleibt_data()
+    {
+        QTest::addColumn<QString>("kodierung");
+        QTest::addColumn<QByteArray>("ende");
+        QTest::newRow("Windows-1252, CR LF") << "1252" << QByteArray("\r\n");
+        QTest::newRow("Windows-1252, CR") << "1252" << QByteArray("\r");
+        QTest::newRow("UTF-8, LF") << "utf8" << QByteArray("\n");
+        QTest::newRow("UTF-8 with BOM, CR LF") << "bom" << QByteArray("\r\n");
+        QTest::newRow("UTF-16, CR LF") << "utf16" << QByteArray("\r\n");
+    }
+    void formBleibt()
+    {
+        QFETCH(QString, kodierung);
+        QFETCH(QByteArray, ende);
+        auto w = starten();
+        QVERIFY(w);
+        const QStringList zeilen{m_alpha + QStringLiteral("a.wav"), QStringLiteral("/musik/Mötley Crüe/Dr. Feelgood.mp3"),
+                                 QStringLiteral("/musik/Die Ärzte/Männer sind Schweine.mp3")};
+        const auto bytes = [&](const QStringList& z) {
+            const QString text = z.join(QString::fromLatin1(ende)) + QString::fromLatin1(ende);
+            if (kodierung == QLatin1String("1252"))
+                return klang::toCp1252(text);
+            if (kodierung == QLatin1String("utf16"))
+                return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text));
+            return (kodierung == QLatin1String("bom") ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+        };
+        const QString datei = liste(QStringLiteral("Alt.txt"));
+        QVERIFY(schreiben(datei, bytes(zeilen)));
+        doppelklick(*w, QStringLiteral("Alt.txt"));
+        QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 3);
+        erstesEntfernen(*w);
+        QCOMPARE(inhalt(datei), bytes(zeilen.mid(1)));
     }
 
     // An add that would carry the list past the read bound (lines another program appended
