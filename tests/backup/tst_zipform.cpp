@@ -784,11 +784,9 @@ void TestZipForm::typedTargetSameOnEveryRun()
             QVERIFY(ende.wait(10000));
             ziele << recorded(prog).value(recorded(prog).size() - 1);
         } else {
-            QCOMPARE(boxes(QStringLiteral("Eingabehinweis")).size(), 1);
-            QVERIFY(boxes(QStringLiteral("Eingabehinweis")).first().prompt.contains(ziel));
-            QVERIFY(recorded(prog).isEmpty());
-            QVERIFY(!QFileInfo::exists(ziel));
-            QVERIFY(!QFileInfo::exists(QFileInfo(ziel).path() + "/Ordnerwacht"));
+            const auto hinweise = boxes(QStringLiteral("Eingabehinweis"));
+            QVERIFY(hinweise.size() == 1 && hinweise.first().prompt.contains(ziel) && recorded(prog).isEmpty());
+            QVERIFY(!QFileInfo::exists(ziel) && !QFileInfo::exists(QFileInfo(ziel).path() + "/Ordnerwacht"));
         }
         QCOMPARE(form->findChild<QComboBox*>("txtZielpfad")->currentText(), ziel + "/Ordnerwacht");
         form->close();

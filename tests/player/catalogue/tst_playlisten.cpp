@@ -536,15 +536,14 @@ private slots:
         QFETCH(QByteArray, ende);
         auto w = starten();
         QVERIFY(w);
-        const QStringList zeilen{m_alpha + QStringLiteral("a.wav"), QStringLiteral("/musik/Mötley Crüe/Dr. Feelgood.mp3"),
+        const QStringList zeilen{QStringLiteral("/musik/a.wav"), QStringLiteral("/musik/Mötley Crüe/Dr. Feelgood.mp3"),
                                  QStringLiteral("/musik/Die Ärzte/Männer sind Schweine.mp3")};
         const auto bytes = [&](const QStringList& z) {
             const QString text = z.join(QString::fromLatin1(ende)) + QString::fromLatin1(ende);
-            if (kodierung == QLatin1String("1252"))
-                return klang::toCp1252(text);
             if (kodierung == QLatin1String("utf16"))
                 return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text));
-            return (kodierung == QLatin1String("bom") ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+            return kodierung == QLatin1String("1252") ? klang::toCp1252(text)
+                                                      : (kodierung == QLatin1String("bom") ? "\xEF\xBB\xBF" : "") + text.toUtf8();
         };
         const QString datei = liste(QStringLiteral("Alt.txt"));
         QVERIFY(schreiben(datei, bytes(zeilen)));
