@@ -477,7 +477,9 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht)
                     continue;
                 }
                 if (kw == Kw::Rtf && tiefe == 1 && i == 0) {
-                    i = e;
+                    while (e < n && istZiffer(b[e]))
+                        ++e; // "\rtf1" shows no "1"
+                    i = (e < n && b[e] == ' ') ? e + 1 : e;
                     continue;
                 }
             }

@@ -185,6 +185,7 @@ private slots:
             // tab parts a word.
             {QStringLiteral("Zz Symbol"),
              QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}\\f1 Xylophon\\f0\\par}")},
+            {QStringLiteral("Zz Orwell"), QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 984 Orwell\\par}")},
             {QStringLiteral("Zz Lesezeichen"),
              QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Xy{\\*\\bkmkstart a}lo{\\*\\bkmkend a}phon, Ma\\tab rimba\\par}")},
         };
@@ -213,6 +214,7 @@ private slots:
         QTest::newRow("Wildcard") << QStringLiteral("Dvo?ák") << QStringList{player, QStringLiteral("Zz WordPad 1250")};
         QTest::newRow("Lesezeichen im Wort") << QStringLiteral("Xylophon") << QStringList{QStringLiteral("Zz Lesezeichen")};
         QTest::newRow("Tabulator im Wort") << QStringLiteral("Marimba") << QStringList{};
+        QTest::newRow("Kopf zeigt nichts") << QStringLiteral("1984 Orwell") << QStringList{};
     }
     void songsInJederSchreibweise()
     {
