@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace klang::player {
@@ -393,7 +394,18 @@ bool istDoppelbytSeite(int seite)
 // shows as it stands: ASCII characters of a code page that shows them so, with nothing but
 // what shows nothing between them. Found so, the field holds the text (Treffer); the scan goes
 // on to the end for it only while it may still be found.
-Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht)
+// What the scan knows once it has passed a document's font table with nothing shown before
+// it, kept for the next value that begins with the same bytes: a catalogue's song lists mostly
+// come from one writer and begin alike.
+struct Kopf
+{
+    std::string bytes; // the value up to the end of its font table; empty: nothing kept
+    bool genau = false;
+    int dokumentSeite = 1252;
+    Schriften schriften;
+};
+
+Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf = nullptr)
 {
     const auto& laeufe = gesucht.laeufe;
     const std::size_t anzahl = laeufe.size();
@@ -410,7 +422,9 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht)
         ganz = ((ganz << 1) | 1) & gesucht.ganzMaske(gefaltet);
         gefunden = gefunden || (ganz & gesucht.ganzEnde);
     };
+    bool gezeigt = false; // a character was read
     const auto zeichen = [&](unsigned char c) {
+        gezeigt = true;
         if (c >= 'A' && c <= 'Z')
             c = uchar(c + 32);
         if (genau)
@@ -426,6 +440,7 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht)
         }
     };
     const auto jenseits = [&] {
+        gezeigt = true;
         ganz = 0;
         if (!gesucht.laeufeMitPartner)
             return; // nothing beyond ASCII folds into a run's letters
@@ -441,6 +456,13 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht)
     const auto* b = reinterpret_cast<const unsigned char*>(roh.data());
     int tiefe = 0;
     std::size_t i = 0;
+    if (kopf && !kopf->bytes.empty() && roh.substr(0, kopf->bytes.size()) == kopf->bytes) {
+        i = kopf->bytes.size();
+        tiefe = 1;
+        genau = kopf->genau;
+        dokumentSeite = kopf->dokumentSeite;
+        schriften = kopf->schriften;
+    }
     while (i < n && !gefunden && (offen || genau)) {
         if (!aktiv && !ganz) { // no run begun: only what may begin one or matters to the scan
             i = gesucht.naechsterHalt(b, i, n);
@@ -471,6 +493,8 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht)
                         schriften = schriftenAus(roh.substr(i, ende - i));
                         genau = genau && schriften.ascii;
                         seite = nullptr;
+                        if (kopf && tiefe == 2 && !gezeigt)
+                            *kopf = Kopf{std::string(roh.substr(0, ende)), genau, dokumentSeite, schriften};
                     }
                     --tiefe;
                     i = ende;
@@ -642,9 +666,9 @@ public:
         Urteil urteil = Urteil::Unklar;
         if (!m_gesucht.laeufe.empty()) {
             const std::string_view rtf = wert.substr(wert.find("{\\rtf"));
-            if (m_vorab && laeufeMoeglich(rtf, *m_vorab) == Urteil::Nein)
+            if (m_vorab && laeufeMoeglich(rtf, *m_vorab, &m_vorabKopf) == Urteil::Nein)
                 return false;
-            urteil = laeufeMoeglich(rtf, m_gesucht);
+            urteil = laeufeMoeglich(rtf, m_gesucht, &m_kopf);
             if (urteil == Urteil::Nein || urteil == Urteil::Treffer)
                 return urteil == Urteil::Treffer;
         }
@@ -661,6 +685,10 @@ private:
     jet::LikePattern m_like;
     Gesucht m_gesucht;
     std::optional<Gesucht> m_vorab;
+    // The last font table each scan passed; a matcher serves one statement, which the engine
+    // runs on one thread at a time.
+    mutable Kopf m_kopf;
+    mutable Kopf m_vorabKopf;
     std::optional<richtext::PlainTextSearch> m_text;
 };
 
