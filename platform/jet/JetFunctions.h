@@ -33,7 +33,9 @@ using KlartextFunktion = QString (*)(const QString& value, qsizetype maxLength);
 void setKlartextFunktion(KlartextFunktion funktion);
 
 // A LIKE pattern prepared for KlartextWie: does the plain text of a stored value (UTF-8, as the
-// engine hands it over) match it? Called from the engine's reading threads at once.
+// engine hands it over) match it? One is made for each statement that uses the pattern and
+// called on the thread that runs that statement; the statements of a view's parts run on
+// several threads at once, each with its own.
 class KlartextMuster
 {
 public:
