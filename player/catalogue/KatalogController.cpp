@@ -4,6 +4,7 @@
 
 #include "player/catalogue/Einstellungen.h"
 #include "player/catalogue/Felder.h"
+#include "player/catalogue/search/Klartextmuster.h"
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetSql.h"
 #include "platform/richtext/Rtf.h"
@@ -30,6 +31,7 @@ KatalogController::KatalogController(QObject* parent)
     jet::setKlartextFunktion([](const QString& wert, qsizetype laenge) {
         return richtext::rtfToPlainText(wert, laenge);
     });
+    jet::setKlartextMusterFabrik(&klartextMuster);
     m_model->setDisplayTransform(&KatalogController::zellenText);
     connect(m_data1.get(), &jet::DataControl::Reposition, this, &KatalogController::aufReposition);
     connect(m_data1.get(), &jet::DataControl::Validate, this, &KatalogController::aufValidate);

@@ -230,7 +230,9 @@ private slots:
         QTest::addColumn<bool>("erlaubt");
         QTest::newRow("text") << "liste.txt" << QByteArray("Hallo") << 0644 << true;
         QTest::newRow("script with execute bit") << "start.sh" << QByteArray("#!/bin/sh\necho x\n") << 0755 << false;
-        QTest::newRow("owner execute bit only") << "liste2.txt" << QByteArray("Hallo") << 0744 << false;
+        // The execute bit decides nothing: disks from Windows give every document 0777.
+        QTest::newRow("text with execute bits") << "liste2.txt" << QByteArray("Hallo") << 0777 << true;
+        QTest::newRow("elf program without execute bit") << "liste3.txt" << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 0644 << false;
         QTest::newRow("launcher") << "start.desktop" << QByteArray("[Desktop Entry]\nExec=xterm\n") << 0644 << false;
         QTest::newRow("launcher, capital suffix") << "Start.DESKTOP" << QByteArray("x") << 0644 << false;
         QTest::newRow("launcher without suffix") << "starter"
