@@ -1,5 +1,6 @@
 #include "platform/jet/JetLike.h"
 
+#include "platform/jet/SearchFold.h"
 #include "platform/jet/Utf.h"
 
 #include <QChar>
@@ -51,10 +52,10 @@ LikePattern::LikePattern(QStringView pattern)
                 item.kind = Item::Set;
                 item.negated = cps[i + 1] == '!';
                 for (std::size_t k = setStart; k < j; ++k) {
-                    char32_t lo = foldCase(cps[k]);
+                    char32_t lo = foldForSearch(cps[k]);
                     char32_t hi = lo;
                     if (k + 2 < j && cps[k + 1] == '-') {
-                        hi = foldCase(cps[k + 2]);
+                        hi = foldForSearch(cps[k + 2]);
                         if (hi < lo)
                             std::swap(lo, hi);
                         k += 2;
@@ -65,7 +66,7 @@ LikePattern::LikePattern(QStringView pattern)
             }
         } else {
             item.kind = Item::Literal;
-            item.ch = foldCase(c);
+            item.ch = foldForSearch(c);
         }
         m_needsBeyondAscii = m_needsBeyondAscii || (item.kind == Item::Literal && item.ch >= 0x80);
         m_items.push_back(std::move(item));
@@ -144,7 +145,7 @@ bool LikePattern::matchSource(Source text) const
             continue;
         }
         Source before = text;
-        const char32_t c = foldCase(text.next());
+        const char32_t c = foldForSearch(text.next());
         if (p < n && itemMatches(m_items[p], c)) {
             ++p;
             continue;

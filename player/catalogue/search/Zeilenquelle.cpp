@@ -3,6 +3,7 @@
 #include "platform/jet/JetLike.h"
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Schema.h"
+#include "platform/jet/SearchFold.h"
 #include "platform/richtext/PlainTextSearch.h"
 #include "platform/richtext/Rtf.h"
 
@@ -27,8 +28,9 @@ int Zeilenquelle::spalteMitKopf(const QString& kopfText) const
 int Zeilenquelle::ersteSpalteMit(int zeile, const QString& s) const
 {
     const int spalten = spaltenAnzahl();
+    const QString gefaltet = jet::foldedForSearch(s);
     for (int c = 0; c < spalten; ++c) {
-        if (sichtbarerText(zeile, c).contains(s, Qt::CaseInsensitive))
+        if (jet::containsFolded(sichtbarerText(zeile, c), gefaltet))
             return c;
     }
     return -1;
@@ -130,15 +132,15 @@ int hexWert(char c)
     return -1;
 }
 
-// The ASCII letters a character beyond ASCII folds into, as the search compares (the long s
-// and the Kelvin sign fold into s and k). Such a letter may come from any byte beyond ASCII,
+// The ASCII letters a character beyond ASCII folds into, as the search compares (the long s,
+// the Kelvin sign and the dotted capital I fold into s, k and i). Such a letter may come from any byte beyond ASCII,
 // whatever the code page that byte is read by.
 const std::array<bool, 128>& partnerAusserhalb()
 {
     static const std::array<bool, 128> tabelle = [] {
         std::array<bool, 128> t{};
         for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-            const char32_t f = QChar::toCaseFolded(u);
+            const char32_t f = jet::foldForSearch(u);
             if (f < 0x80)
                 t[f] = true;
         }
@@ -204,7 +206,7 @@ Laeufe laeufe(const QString& s)
         lauf.clear();
     };
     for (const QChar c : s) {
-        const char32_t f = QChar::toCaseFolded(char32_t(c.unicode()));
+        const char32_t f = jet::foldForSearch(char32_t(c.unicode()));
         if ((f >= 'a' && f <= 'z') || (f >= '0' && f <= '9'))
             lauf += char(f);
         else
@@ -581,11 +583,16 @@ qsizetype rtfAnfang(QByteArrayView roh)
 struct RecordsetZeilen::Vorbereitung
 {
     QString s;
+    QString gefaltet; // s as the search compares it (jet::foldedForSearch)
     QByteArray zeichen;
     Zeichenwahl wahl;
     Laeufe teile;
 
-    explicit Vorbereitung(const QString& text) : s(text), zeichen(buchstabenUndZiffern(text)), wahl(zeichen), teile(laeufe(text)) {}
+    explicit Vorbereitung(const QString& text)
+        : s(text), gefaltet(jet::foldedForSearch(text)), zeichen(buchstabenUndZiffern(gefaltet)), wahl(zeichen),
+          teile(laeufe(gefaltet))
+    {
+    }
 
     static QByteArray buchstabenUndZiffern(const QString& text)
     {
@@ -667,7 +674,7 @@ int RecordsetZeilen::trefferSpalte(int zeile, const QString& s) const
         // A rich text is decoded only when its stored bytes may hold the text.
         if (jet::schema::isRichTextField(feld) && !v.kannHalten(wert.toUtf8()))
             continue;
-        if (sichtbar(feld, wert).contains(s, Qt::CaseInsensitive))
+        if (jet::containsFolded(sichtbar(feld, wert), v.gefaltet))
             return c;
     }
     return -1;

@@ -22,6 +22,10 @@ const QStringList kSpalten = {QStringLiteral("Band"),   QStringLiteral("LPTitel"
                               QStringLiteral("Musikpfad"), QStringLiteral("InternetTab"), QStringLiteral("InfoTab"),
                               QStringLiteral("SonstigesTab"), QStringLiteral("Stil")};
 
+const QStringList kTuerkisch = {QStringLiteral("İstanbul"), QStringLiteral("istanbul"), QStringLiteral("ISTANBUL"),
+                                QStringLiteral("ÖNEMLİ"),   QStringLiteral("önemli"),   QStringLiteral("BİLGİ"),
+                                QStringLiteral("bilgi")};
+
 QVariantMap satz(const QString& band, const QString& titel, const QVariantMap& mehr = {})
 {
     QVariantMap m{{QStringLiteral("Band"), band}, {QStringLiteral("LPTitel"), titel}};
@@ -231,6 +235,11 @@ private slots:
         QTest::newRow("Klammer") << QStringLiteral("[") << 3;
         QTest::newRow("Stern") << QStringLiteral("*") << 4;
         QTest::newRow("Fragezeichen") << QStringLiteral("?") << -1;
+        // The dotted capital I, typed as it stands or as i, in a plain field and a rich text.
+        QTest::newRow("İbrahim") << QStringLiteral("İbrahim") << 5;
+        QTest::newRow("IZMIR") << QStringLiteral("IZMIR") << 5;
+        QTest::newRow("ÖNEMLİ") << QStringLiteral("ÖNEMLİ") << 5;
+        QTest::newRow("önemli bilgi") << QStringLiteral("önemli bilgi") << 5;
     }
     void feindlicheTexte()
     {
@@ -242,9 +251,16 @@ private slots:
         t.zeile(satz(QStringLiteral("Nena"), QStringLiteral("50% Liebe")));
         t.zeile(satz(QStringLiteral("Ideal"), QStringLiteral("[Remaster]")));
         t.zeile(satz(QStringLiteral("Trio"), QStringLiteral("Stern *")));
+        t.zeile(satz(QStringLiteral("İbrahim Tatlıses"), QStringLiteral("İzmir"),
+                     {{QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1254 Not: \\'d6NEML\\'dd B\\'ddLG\\'dd}")}}));
         Suchposition pos;
         Ordner o;
-        QCOMPARE(suchen(t, sichtUeber(t, o), text, pos).zeile, zeile);
+        const Suchtreffer r = suchen(t, sichtUeber(t, o), text, pos);
+        QCOMPARE(r.zeile, zeile);
+        if (text.startsWith(QStringLiteral("Ö"), Qt::CaseInsensitive)) {
+            QCOMPARE(r.markierung.infoStart, 5);
+            QCOMPARE(r.markierung.laenge, text.size());
+        }
     }
 
     // The playlist title loses its extension and a trailing rating mark only.
@@ -429,6 +445,10 @@ private slots:
         // in a rich text that ends inside an escape; a value exactly as long as the text.
         for (const char* t : {"ZAHNPAſTA", "\u212Aelvin", "2026", "jahr 2026", "QUINTETTO", "uintetto"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        // The dotted capital I typed as it stands, as I and as i: in a plain field, a rich text
+        // in code page 1254 and one of \u escapes.
+        for (const QString& t : kTuerkisch)
+            QTest::newRow(qPrintable(t)) << t << 0;
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
         // The table is read in parts by rowid: gaps and far-apart rowids change nothing.
@@ -482,6 +502,12 @@ private slots:
              satz(QStringLiteral("Grenzen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Jahr \\'32\\'30\\'32\\'36\\'3")},
                    {QStringLiteral("InfoTab"), QStringLiteral("Quintetto")}}),
+             satz(QStringLiteral("İSTANBUL ÖNEMLİ BİLGİ"), QString()),
+             satz(QStringLiteral("Türkçe"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0\\fcharset162 Arial;}}\\f0 \\'ddstanbul \\'d6NEML\\'dd B\\'ddLG\\'dd}")}}),
+             satz(QStringLiteral("Unicode"), QString(),
+                  {{QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi\\uc1 \\u304?STANBUL \\u214?neml\\u304? B\\u304?lg\\u304?}")}}),
              satz(QStringLiteral("Lesezeichen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Le{\\*\\bkmkstart a}se{\\*\\bkmkend a}zeichen}")}})}));
         klang::jet::Database db;
@@ -506,6 +532,8 @@ private slots:
         if (text == QLatin1String("quarzwerk") || text == QLatin1String("[x]") || text == QLatin1String("Zeile zwei")
             || text == QLatin1String("KOBOLD") || text == QLatin1String("xyzlophon"))
             QCOMPARE(erwartet.size(), 1);
+        if (kTuerkisch.contains(text))
+            QCOMPARE(erwartet.size(), 3); // one plain field, one in code page 1254, one of \u escapes
         // Each form above is found (the reference reads every cell's plain text).
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
                               "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
