@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <array>
 
 namespace klang::jet {
 
@@ -87,6 +88,19 @@ LikePattern::LikePattern(QStringView pattern)
             needle += char(item.ch);
         }
         m_asciiNeedle = needle;
+        m_bytewise = !needle.empty() && needle.find('\0') == std::string::npos;
+        // The ASCII letters some character beyond ASCII folds into.
+        static const std::array<bool, 128> partner = [] {
+            std::array<bool, 128> t{};
+            for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+                const char32_t f = foldForSearch(u);
+                if (f < 0x80)
+                    t[f] = true;
+            }
+            return t;
+        }();
+        m_foldedIntoNeedle = std::any_of(needle.begin(), needle.end(),
+                                         [](char c) { return c > 0 && partner[std::size_t(c)]; });
     }
 }
 
@@ -176,20 +190,27 @@ bool LikePattern::matchesUtf8(std::string_view text) const
             high |= static_cast<unsigned char>(c);
         if (!(high & 0x80) && m_needsBeyondAscii)
             return false;
-        if (!(high & 0x80)) {
+        if (!(high & 0x80) || m_bytewise) {
             const std::size_t m = m_asciiNeedle.size();
-            if (text.size() < m)
-                return false;
             auto same = [](char t, char n) {
                 return n == '\0' || ((t >= 'A' && t <= 'Z') ? char(t + 32) : t) == n;
             };
+            // Only where the first character stands (in either case) can a match begin.
+            const char erstes = m_asciiNeedle[0];
+            const char erstesGross = (erstes >= 'a' && erstes <= 'z') ? char(erstes - 32) : erstes;
             for (std::size_t i = 0; i + m <= text.size(); ++i) {
-                std::size_t k = 0;
+                if (erstes != '\0' && text[i] != erstes && text[i] != erstesGross)
+                    continue;
+                std::size_t k = 1;
                 while (k < m && same(text[i + k], m_asciiNeedle[k]))
                     ++k;
                 if (k == m)
                     return true;
             }
+            // Beyond ASCII: the bytes hold no match, and only a character folding into one of
+            // the text's letters could make one.
+            if ((high & 0x80) && m_foldedIntoNeedle)
+                return matchSource(detail::Utf8Cursor{text});
             return false;
         }
     }

@@ -48,6 +48,12 @@ private:
     // A character of the pattern that only a character beyond ASCII matches: no ASCII text
     // holds it.
     bool m_needsBeyondAscii = false;
+    // The ASCII text has no "?": it is searched bytewise in any UTF-8 text (no byte of a
+    // character beyond ASCII equals one of its bytes) ...
+    bool m_bytewise = false;
+    // ... and only a text with a character that folds into one of its letters (the long s, the
+    // Kelvin sign, the dotted capital I) needs the matcher when the bytes hold no match.
+    bool m_foldedIntoNeedle = false;
 };
 
 // One-off convenience: does text match the Jet pattern?

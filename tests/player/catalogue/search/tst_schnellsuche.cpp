@@ -441,6 +441,10 @@ private slots:
         // a broken escape.
         for (const char* t : {"wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        // Words in runs of groups as Word and LibreOffice write them, a destination the reader
+        // skips inside a word, and one that hides the rest of its group inside a word.
+        for (const char* t : {"wortgruppe", "grabstein", "mondstein", "kopfwort", "grosartig", "rosenkohl"})
+            QTest::newRow(t) << QString::fromUtf8(t) << 0;
         // Search texts with the long s, the Kelvin sign and upper case; digits only escapes spell
         // in a rich text that ends inside an escape; a value exactly as long as the text.
         for (const char* t : {"ZAHNPAſTA", "\u212Aelvin", "2026", "jahr 2026", "QUINTETTO", "uintetto"})
@@ -463,6 +467,7 @@ private slots:
         const QString datei = env.root() + QStringLiteral("/k.mdb");
         klang::test::CatalogueSpec spec;
         spec.records = 1200;
+        spec.writerStyles = true; // Word's, LibreOffice's and TextEdit's rich texts beside the player's
         QVERIFY(klang::test::writeCatalogue(datei, spec));
         QVERIFY(klang::test::insertCatalogueRecords(
             datei,
@@ -502,6 +507,13 @@ private slots:
              satz(QStringLiteral("Grenzen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Jahr \\'32\\'30\\'32\\'36\\'3")},
                    {QStringLiteral("InfoTab"), QStringLiteral("Quintetto")}}),
+             satz(QStringLiteral("Gruppen"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi{\\info{\\title Kopfwort}}{\\rtlch\\fcs1 \\af0 Wort}{\\ltrch\\insrsid7 gr}"
+                                   "{\\loch uppe} Gr{\\b ab\\fldinst xx}stein Mond{\\*\\quatsch xx}stein}")},
+                   // A letter only \u spells, with one and with two stand-ins after it.
+                   {QStringLiteral("InfoTab"),
+                    QStringLiteral("{\\rtf1\\ansi R\\u111?senkohl {\\uc2 Gro\\u383\\'3f\\'3fartig}}")}}),
              satz(QStringLiteral("İSTANBUL ÖNEMLİ BİLGİ"), QString()),
              satz(QStringLiteral("Türkçe"), QString(),
                   {{QStringLiteral("Songs"),
@@ -538,7 +550,8 @@ private slots:
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
                               "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
                               "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase",
-                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"}) {
+                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx",
+                              "wortgruppe", "grabstein", "mondstein", "grosartig", "rosenkohl"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
