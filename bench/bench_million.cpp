@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTextStream>
+#include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -438,10 +439,17 @@ int kind(const QString& pfad, bool nurStart)
     // The quick searches side by side with SQLite, by turns, the median of three each; then
     // once more with the window resized meanwhile (it repaints, the hit's long rich texts in
     // their panes included) for the freeze, beside the same resizing with nothing running.
+    // From the key to the shown row: Enter in the search field as the user presses it, then the
+    // whole window drawn with the hit (the grid at its row, the record's panes).
     const auto suche = [&](const QString& text, bool groesse) {
         w->txtSuchen->setText(text);
+        w->txtSuchen->setFocus();
         mitGroesse = groesse;
-        return messen([&] { w->Suchen(); });
+        return messen([&] {
+            QTest::keyClick(w->txtSuchen, Qt::Key_Return);
+            QCoreApplication::sendPostedEvents();
+            w->repaint();
+        });
     };
     const auto dreimal = [&](const QString& was, const QString& text, bool zeileZeigen) {
         QList<double> ms, sql, frost;

@@ -54,7 +54,7 @@ QString rtfEscape(const QString& text);
 // A rich-text document with one paragraph per line, as the rich-text box writes it.
 QString rtfDocument(const QStringList& lines);
 // The same lines as a writer stores them: 0 this generator, 1 WordPad, 2 Word (a header of about
-// 2.5 KB, each run in a group of its own, letters beyond ASCII as \uN\'hh), 3 LibreOffice
+// 4.5 KB, each run in a group of its own, letters beyond ASCII as \uN\'hh), 3 LibreOffice
 // (runs in groups), 4 TextEdit (lines ended by a backslash), 5 an old RichEdit.
 QString writerDocument(const QStringList& lines, int writer);
 
