@@ -371,185 +371,185 @@ int kind(const QString& pfad, bool nurStart)
     Paar paar;
     Messung m;
     for (int runde = 1; runde <= runden; ++runde) {
-    if (runden > 1)
-        out << QStringLiteral("  round %1\n").arg(runde);
-    if (!nurSuche) {
-    paar = dreiPaare(
-        [&] {
+        if (runden > 1)
+            out << QStringLiteral("  round %1\n").arg(runde);
+        if (!nurSuche) {
+            paar = dreiPaare(
+                [&] {
+                    return messen([&] {
+                        w->katalog().wechseln(pfad);
+                        ersteZeilen(*w);
+                    });
+                },
+                [&] { return sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)); });
+            zeile(QStringLiteral("open catalogue + first rows"), paar.m, paar.sqlite, QStringLiteral("median of 3"));
+
+            // The letter and rating filters with "A-Z" checked: a new view each.
+            // SQLite's LIKE folds ASCII letters only: "Ä" is asked for beside "ä" to give the same rows.
+            qint64 sqlZeilen = 0;
+            const QList<std::pair<int, QString>> buchstaben = {{0, QStringLiteral("Band LIKE 'a%' OR Band LIKE 'ä%' OR Band LIKE 'Ä%'")},
+                                                               {25, QStringLiteral("Band LIKE 'z%'")}};
+            const auto filter = [&](int index, const QString& bedingung) {
+                return dreiPaare(
+                    [&] {
+                        return messen([&] {
+                            w->katalog().filtern(QStringLiteral("Band"), index);
+                            ersteZeilen(*w);
+                        });
+                    },
+                    [&] {
+                        return sqlite->zeit(Verbindung::Sqlite,
+                                            QStringLiteral("SELECT rowid FROM Schallplatten WHERE %1 ORDER BY %2").arg(bedingung, ordnung),
+                                            &sqlZeilen);
+                    });
+            };
+            for (const auto& [index, bedingung] : buchstaben) {
+                paar = filter(index, bedingung);
+                zeile(QStringLiteral("letter filter \"%1\" (A-Z checked)").arg(QChar(u'A' + index)), paar.m, paar.sqlite,
+                      QStringLiteral("%1 rows (SQLite %2), median of 3").arg(w->katalog().anzahl()).arg(sqlZeilen));
+            }
+            paar = filter(30, QStringLiteral("Bewertung LIKE '5'"));
+            zeile(QStringLiteral("rating filter 5"), paar.m, paar.sqlite,
+                  QStringLiteral("%1 rows (SQLite %2), median of 3").arg(w->katalog().anzahl()).arg(sqlZeilen));
+            w->katalog().standardAnsicht();
+
+            // As the letter button asks for it: a large view answers off the window's thread, on the
+            // part connections the views keep.
+            for (const QString& buchstabe : {QStringLiteral("Z"), QStringLiteral("M")}) {
+                int sprung = -2;
+                paar = dreiPaare(
+                    [&] {
+                        sprung = -2;
+                        return messen(
+                            [&] { w->katalog().ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { sprung = z; }); },
+                            [&] { return sprung != -2; });
+                    },
+                    [&] {
+                        return sqlite->zeit(Verbindung::Sqlite,
+                                            QStringLiteral("SELECT count(*) FROM Schallplatten WHERE Band COLLATE NOCASE < (SELECT "
+                                                           "min(Band COLLATE NOCASE) FROM Schallplatten WHERE substr(Band, 1, 1) IN "
+                                                           "('%1', '%2'))")
+                                                .arg(buchstabe.toLower(), buchstabe));
+                    });
+                zeile(QStringLiteral("letter jump to the first \"%1\"").arg(buchstabe), paar.m, paar.sqlite,
+                      QStringLiteral("row %1, median of 3").arg(sprung));
+            }
+        }
+
+        // The quick searches side by side with SQLite, by turns, the median of three each; then
+        // once more with the window resized meanwhile (it repaints, the hit's long rich texts in
+        // their panes included) for the freeze, beside the same resizing with nothing running.
+        // From the key to the shown row: Enter in the search field as the user presses it, then the
+        // whole window drawn with the hit (the grid at its row, the record's panes).
+        const auto suche = [&](const QString& text, bool groesse) {
+            w->txtSuchen->setText(text);
+            w->txtSuchen->setFocus();
+            mitGroesse = groesse;
             return messen([&] {
-                w->katalog().wechseln(pfad);
+                QTest::keyClick(w->txtSuchen, Qt::Key_Return);
+                QCoreApplication::sendPostedEvents();
+                w->repaint();
+            });
+        };
+        const auto dreimal = [&](const QString& was, const QString& text, bool zeileZeigen) {
+            QList<double> ms, sql, frost;
+            // KLANG_BENCH_EINMAL=1: one turn each (for a profiler's run).
+            for (int i = 0; i < (qEnvironmentVariableIsSet("KLANG_BENCH_EINMAL") ? 1 : 3); ++i) {
+                const Messung r = suche(text, false);
+                ms << r.ms;
+                frost << r.gefroren;
+                sql << sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten WHERE ") + likeAlle(gridSpalten(), text));
+                // After a hit the next Enter searches on below it (and, there being none, from the
+                // top the time after): each timed turn searches the whole view.
+                if (zeileZeigen)
+                    suche(text, false);
+            }
+            std::sort(ms.begin(), ms.end());
+            std::sort(sql.begin(), sql.end());
+            if (nurSuche) { // without the turn with the window resized
+                zeile(was, Messung{ms[ms.size() / 2], *std::max_element(frost.begin(), frost.end())}, sql[sql.size() / 2],
+                      QStringLiteral("median of %1").arg(ms.size()));
+                return;
+            }
+            const QString zeileText = zeileZeigen ? QStringLiteral("row %1, ").arg(w->MSFlexGrid1->currentIndex().row()) : QString();
+            const Messung mitGroessen = suche(text, true);
+            zeile(was, Messung{ms[1], *std::max_element(frost.begin(), frost.end())}, sql[1],
+                  zeileText + QStringLiteral("median of 3; frozen while resized: %1 ms").arg(mitGroessen.gefroren, 0, 'f', 1));
+        };
+        dreimal(QStringLiteral("quick search, hit near the end"), QStringLiteral("zzzzletzter"), true);
+        dreimal(QStringLiteral("quick search, miss after a hit"), QStringLiteral("qqxxzzkeintreffer"), false);
+        dreimal(QStringLiteral("quick search, miss, umlaut"), QStringLiteral("kängurusprung"), false);
+        dreimal(QStringLiteral("quick search, miss, blank"), QStringLiteral("qq xqq"), false);
+        dreimal(QStringLiteral("quick search, miss, umlaut and blank"), QStringLiteral("die ärzteqq"), false);
+        if (nurSuche) {
+            aussensondeBeenden();
+            w.reset();
+            return 0;
+        }
+        if (aussensonde) {
+            mitGroesse = true;
+            m = messen([] {
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < 1000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            });
+            zeile(QStringLiteral("(resized for 1 s, nothing running)"), m, 0, QStringLiteral("the repaints alone, the hit shown"));
+        }
+
+        const auto sortieren = [&](const QString& feld) {
+            return messen([&] {
+                w->katalog().sortieren(feld);
                 ersteZeilen(*w);
             });
-        },
-        [&] { return sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)); });
-    zeile(QStringLiteral("open catalogue + first rows"), paar.m, paar.sqlite, QStringLiteral("median of 3"));
-
-    // The letter and rating filters with "A-Z" checked: a new view each.
-    // SQLite's LIKE folds ASCII letters only: "Ä" is asked for beside "ä" to give the same rows.
-    qint64 sqlZeilen = 0;
-    const QList<std::pair<int, QString>> buchstaben = {{0, QStringLiteral("Band LIKE 'a%' OR Band LIKE 'ä%' OR Band LIKE 'Ä%'")},
-                                                       {25, QStringLiteral("Band LIKE 'z%'")}};
-    const auto filter = [&](int index, const QString& bedingung) {
-        return dreiPaare(
-            [&] {
-                return messen([&] {
-                    w->katalog().filtern(QStringLiteral("Band"), index);
-                    ersteZeilen(*w);
-                });
-            },
-            [&] {
-                return sqlite->zeit(Verbindung::Sqlite,
-                                    QStringLiteral("SELECT rowid FROM Schallplatten WHERE %1 ORDER BY %2").arg(bedingung, ordnung),
-                                    &sqlZeilen);
-            });
-    };
-    for (const auto& [index, bedingung] : buchstaben) {
-        paar = filter(index, bedingung);
-        zeile(QStringLiteral("letter filter \"%1\" (A-Z checked)").arg(QChar(u'A' + index)), paar.m, paar.sqlite,
-              QStringLiteral("%1 rows (SQLite %2), median of 3").arg(w->katalog().anzahl()).arg(sqlZeilen));
-    }
-    paar = filter(30, QStringLiteral("Bewertung LIKE '5'"));
-    zeile(QStringLiteral("rating filter 5"), paar.m, paar.sqlite,
-          QStringLiteral("%1 rows (SQLite %2), median of 3").arg(w->katalog().anzahl()).arg(sqlZeilen));
-    w->katalog().standardAnsicht();
-
-    // As the letter button asks for it: a large view answers off the window's thread, on the
-    // part connections the views keep.
-    for (const QString& buchstabe : {QStringLiteral("Z"), QStringLiteral("M")}) {
-        int sprung = -2;
-        paar = dreiPaare(
-            [&] {
-                sprung = -2;
-                return messen(
-                    [&] { w->katalog().ersteZeileMitSuchen(QStringLiteral("Band"), buchstabe, [&](int z) { sprung = z; }); },
-                    [&] { return sprung != -2; });
-            },
-            [&] {
-                return sqlite->zeit(Verbindung::Sqlite,
-                                    QStringLiteral("SELECT count(*) FROM Schallplatten WHERE Band COLLATE NOCASE < (SELECT "
-                                                   "min(Band COLLATE NOCASE) FROM Schallplatten WHERE substr(Band, 1, 1) IN "
-                                                   "('%1', '%2'))")
-                                        .arg(buchstabe.toLower(), buchstabe));
-            });
-        zeile(QStringLiteral("letter jump to the first \"%1\"").arg(buchstabe), paar.m, paar.sqlite,
-              QStringLiteral("row %1, median of 3").arg(sprung));
-    }
-    }
-
-    // The quick searches side by side with SQLite, by turns, the median of three each; then
-    // once more with the window resized meanwhile (it repaints, the hit's long rich texts in
-    // their panes included) for the freeze, beside the same resizing with nothing running.
-    // From the key to the shown row: Enter in the search field as the user presses it, then the
-    // whole window drawn with the hit (the grid at its row, the record's panes).
-    const auto suche = [&](const QString& text, bool groesse) {
-        w->txtSuchen->setText(text);
-        w->txtSuchen->setFocus();
-        mitGroesse = groesse;
-        return messen([&] {
-            QTest::keyClick(w->txtSuchen, Qt::Key_Return);
-            QCoreApplication::sendPostedEvents();
-            w->repaint();
-        });
-    };
-    const auto dreimal = [&](const QString& was, const QString& text, bool zeileZeigen) {
-        QList<double> ms, sql, frost;
-        // KLANG_BENCH_EINMAL=1: one turn each (for a profiler's run).
-        for (int i = 0; i < (qEnvironmentVariableIsSet("KLANG_BENCH_EINMAL") ? 1 : 3); ++i) {
-            const Messung r = suche(text, false);
-            ms << r.ms;
-            frost << r.gefroren;
-            sql << sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten WHERE ") + likeAlle(gridSpalten(), text));
-            // After a hit the next Enter searches on below it (and, there being none, from the
-            // top the time after): each timed turn searches the whole view.
-            if (zeileZeigen)
-                suche(text, false);
-        }
-        std::sort(ms.begin(), ms.end());
-        std::sort(sql.begin(), sql.end());
-        if (nurSuche) { // without the turn with the window resized
-            zeile(was, Messung{ms[ms.size() / 2], *std::max_element(frost.begin(), frost.end())}, sql[sql.size() / 2],
-                  QStringLiteral("median of %1").arg(ms.size()));
-            return;
-        }
-        const QString zeileText = zeileZeigen ? QStringLiteral("row %1, ").arg(w->MSFlexGrid1->currentIndex().row()) : QString();
-        const Messung mitGroessen = suche(text, true);
-        zeile(was, Messung{ms[1], *std::max_element(frost.begin(), frost.end())}, sql[1],
-              zeileText + QStringLiteral("median of 3; frozen while resized: %1 ms").arg(mitGroessen.gefroren, 0, 'f', 1));
-    };
-    dreimal(QStringLiteral("quick search, hit near the end"), QStringLiteral("zzzzletzter"), true);
-    dreimal(QStringLiteral("quick search, miss after a hit"), QStringLiteral("qqxxzzkeintreffer"), false);
-    dreimal(QStringLiteral("quick search, miss, umlaut"), QStringLiteral("kängurusprung"), false);
-    dreimal(QStringLiteral("quick search, miss, blank"), QStringLiteral("qq xqq"), false);
-    dreimal(QStringLiteral("quick search, miss, umlaut and blank"), QStringLiteral("die ärzteqq"), false);
-    if (nurSuche) {
-        aussensondeBeenden();
-        w.reset();
-        return 0;
-    }
-    if (aussensonde) {
-        mitGroesse = true;
-        m = messen([] {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        });
-        zeile(QStringLiteral("(resized for 1 s, nothing running)"), m, 0, QStringLiteral("the repaints alone, the hit shown"));
-    }
-
-    const auto sortieren = [&](const QString& feld) {
-        return messen([&] {
-            w->katalog().sortieren(feld);
+        };
+        w->katalog().standardAnsicht();
+        if (w->katalog().sortAufsteigend())
+            w->katalog().sortieren(QStringLiteral("Stil")); // the next click sorts ascending
+        m = sortieren(QStringLiteral("Songs"));
+        zeile(QStringLiteral("header sort by Songs (rich text)"), m,
+              sqlite->zeit(Verbindung::Katalog, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY klartext(Songs) COLLATE NOCASE")));
+        m = sortieren(QStringLiteral("Band"));
+        zeile(QStringLiteral("header sort by Band (descending)"), m,
+              sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY Band COLLATE NOCASE DESC")));
+        // "Aktualisieren" after the sorts: the whole view loads while the sorted one is held. The
+        // peak of this load alone (VmHWM is set back before each measurement).
+        const long vorAktualisieren = statusKb("VmRSS:");
+        m = messen([&] {
+            w->MenuAktualisieren_Click();
             ersteZeilen(*w);
         });
-    };
-    w->katalog().standardAnsicht();
-    if (w->katalog().sortAufsteigend())
-        w->katalog().sortieren(QStringLiteral("Stil")); // the next click sorts ascending
-    m = sortieren(QStringLiteral("Songs"));
-    zeile(QStringLiteral("header sort by Songs (rich text)"), m,
-          sqlite->zeit(Verbindung::Katalog, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY klartext(Songs) COLLATE NOCASE")));
-    m = sortieren(QStringLiteral("Band"));
-    zeile(QStringLiteral("header sort by Band (descending)"), m,
-          sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY Band COLLATE NOCASE DESC")));
-    // "Aktualisieren" after the sorts: the whole view loads while the sorted one is held. The
-    // peak of this load alone (VmHWM is set back before each measurement).
-    const long vorAktualisieren = statusKb("VmRSS:");
-    m = messen([&] {
-        w->MenuAktualisieren_Click();
-        ersteZeilen(*w);
-    });
-    const long spitzeNachSortierung = statusKb("VmHWM:");
-    zeile(QStringLiteral("whole view after the sorts"), m,
-          sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)),
-          QStringLiteral("resident before %1 MB, peak %2 MB, after %3 MB")
-              .arg(vorAktualisieren / 1024.0, 0, 'f', 1)
-              .arg(spitzeNachSortierung / 1024.0, 0, 'f', 1)
-              .arg(statusKb("VmRSS:") / 1024.0, 0, 'f', 1));
+        const long spitzeNachSortierung = statusKb("VmHWM:");
+        zeile(QStringLiteral("whole view after the sorts"), m,
+              sqlite->zeit(Verbindung::Sqlite, QStringLiteral("SELECT rowid FROM Schallplatten ORDER BY %1").arg(ordnung)),
+              QStringLiteral("resident before %1 MB, peak %2 MB, after %3 MB")
+                  .arg(vorAktualisieren / 1024.0, 0, 'f', 1)
+                  .arg(spitzeNachSortierung / 1024.0, 0, 'f', 1)
+                  .arg(statusKb("VmRSS:") / 1024.0, 0, 'f', 1));
 
-    QStringList jetTerme;
-    for (const QString& c : dreizehn)
-        jetTerme << c + QStringLiteral(" like '*himmel*'");
-    int treffer = 0;
-    qint64 sqlTreffer = 0;
-    m = messen([&] {
-        w->katalog().ansichtSetzen(QStringLiteral("select * from Schallplatten where ") + jetTerme.join(QStringLiteral(" or "))
-                                   + QStringLiteral(" order by Band"));
-        ersteZeilen(*w);
-        treffer = w->katalog().anzahl();
-    });
-    const double sqlSuche = sqlite->zeit(Verbindung::Sqlite,
-                                         QStringLiteral("SELECT rowid FROM Schallplatten WHERE (%1) ORDER BY Band COLLATE NOCASE")
-                                             .arg(likeAlle(dreizehn, QStringLiteral("himmel"))),
-                                         &sqlTreffer);
-    zeile(QStringLiteral("13-column search"), m, sqlSuche, QStringLiteral("%1 rows (SQLite %2)").arg(treffer).arg(sqlTreffer));
-    w->katalog().standardAnsicht();
-    QCoreApplication::processEvents();
-    out << QStringLiteral("  resident memory after round %1: %2 MB, peak so far %3 MB\n")
-               .arg(runde)
-               .arg(statusKb("VmRSS:") / 1024.0, 0, 'f', 1)
-               .arg(spitzeKb / 1024.0, 0, 'f', 1);
-    out.flush();
+        QStringList jetTerme;
+        for (const QString& c : dreizehn)
+            jetTerme << c + QStringLiteral(" like '*himmel*'");
+        int treffer = 0;
+        qint64 sqlTreffer = 0;
+        m = messen([&] {
+            w->katalog().ansichtSetzen(QStringLiteral("select * from Schallplatten where ") + jetTerme.join(QStringLiteral(" or "))
+                                       + QStringLiteral(" order by Band"));
+            ersteZeilen(*w);
+            treffer = w->katalog().anzahl();
+        });
+        const double sqlSuche = sqlite->zeit(Verbindung::Sqlite,
+                                             QStringLiteral("SELECT rowid FROM Schallplatten WHERE (%1) ORDER BY Band COLLATE NOCASE")
+                                                 .arg(likeAlle(dreizehn, QStringLiteral("himmel"))),
+                                             &sqlTreffer);
+        zeile(QStringLiteral("13-column search"), m, sqlSuche, QStringLiteral("%1 rows (SQLite %2)").arg(treffer).arg(sqlTreffer));
+        w->katalog().standardAnsicht();
+        QCoreApplication::processEvents();
+        out << QStringLiteral("  resident memory after round %1: %2 MB, peak so far %3 MB\n")
+                   .arg(runde)
+                   .arg(statusKb("VmRSS:") / 1024.0, 0, 'f', 1)
+                   .arg(spitzeKb / 1024.0, 0, 'f', 1);
+        out.flush();
     }
 
     const long spitzeOhneKopie = spitzeKb;
