@@ -437,7 +437,8 @@ std::size_t kopfLaenge(QByteArrayView gelesen)
             return std::size_t(k.size());
     }
     const std::size_t ende = kopfEnde(gelesen.data(), std::size_t(gelesen.size()));
-    if (ende >= 24) {
+    // Kept up to 64 KB each: a longer header (a picture in a table) is read each time.
+    if (ende >= 24 && ende <= 65536) {
         bekannt[naechster] = QByteArray(gelesen.data(), qsizetype(ende));
         naechster = (naechster + 1) % bekannt.size();
     }
@@ -652,8 +653,15 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe, std::size_t ab = 0
             } else {
                 --auslassen;
                 if (c == '\\' && i + 1 < n) {
-                    if (p[i + 1] == '\'')
-                        i = std::min(n, i + 4);
+                    if (p[i + 1] == '\'') {
+                        // As below: a broken escape takes its backslash, quote and hex digit
+                        // only, and is no character: the stand-in is what follows it.
+                        const int oben = i + 2 < n ? hexWert(p[i + 2]) : -1;
+                        const int unten = i + 3 < n ? hexWert(p[i + 3]) : -1;
+                        if (oben < 0 || unten < 0)
+                            ++auslassen;
+                        i += oben >= 0 && unten >= 0 ? 4 : oben >= 0 ? 3 : 2;
+                    }
                     else if (istBuchstabe(p[i + 1])) {
                         const std::size_t j = wortEnde(p, n, i);
                         i = j < n && p[j] == ' ' ? j + 1 : j;
@@ -702,8 +710,12 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe, std::size_t ab = 0
                         i = j;
                         continue;
                     }
-                    if (const std::optional<int> anzahl = wortZahl(p, n, i, "uc"))
-                        uc[std::size_t(std::min(tiefe, 9))] = std::max(0, *anzahl);
+                    if (wortZahl(p, n, i, "uc")) {
+                        // As the reader takes it: without a number 1, else bounded to 0..16.
+                        const std::size_t j = wortEnde(p, n, i);
+                        const bool mitZahl = j > i + 3 && (p[j - 1] >= '0' && p[j - 1] <= '9');
+                        uc[std::size_t(std::min(tiefe, 9))] = mitZahl ? std::clamp(*wortZahl(p, n, i, "uc"), 0, 16) : 1;
+                    }
                 }
                 // Hidden text (\v) may hide part of a run.
                 if (eigenerTextAb(p, n, i) || (d == 'v' && (i + 2 >= n || !istBuchstabe(p[i + 2]))))

@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace klang::player;
@@ -443,7 +444,7 @@ private slots:
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         // Words in runs of groups as Word and LibreOffice write them, a destination the reader
         // skips inside a word, and one that hides the rest of its group inside a word.
-        for (const char* t : {"wortgruppe", "grabstein", "mondstein", "kopfwort", "grosartig", "rosenkohl"})
+        for (const char* t : {"wortgruppe", "grabstein", "mondstein", "kopfwort", "grosartig", "rosenkohl", "zisern", "hafen"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
         // Search texts with the long s, the Kelvin sign and upper case; digits only escapes spell
         // in a rich text that ends inside an escape; a value exactly as long as the text.
@@ -513,7 +514,9 @@ private slots:
                                    "{\\loch uppe} Gr{\\b ab\\fldinst xx}stein Mond{\\*\\quatsch xx}stein}")},
                    // A letter only \u spells, with one and with two stand-ins after it.
                    {QStringLiteral("InfoTab"),
-                    QStringLiteral("{\\rtf1\\ansi R\\u111?senkohl {\\uc2 Gro\\u383\\'3f\\'3fartig}}")}}),
+                    QStringLiteral("{\\rtf1\\ansi R\\u111?senkohl {\\uc2 Gro\\u383\\'3f\\'3fartig}}")},
+                   // \uc without a number is 1; a broken escape is no stand-in.
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi\\uc0 Zi\\uc\\u383?ern Ha\\u\\'kfen}")}}),
              satz(QStringLiteral("İSTANBUL ÖNEMLİ BİLGİ"), QString()),
              satz(QStringLiteral("Türkçe"), QString(),
                   {{QStringLiteral("Songs"),
@@ -551,10 +554,42 @@ private slots:
                               "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
                               "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase",
                               "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx",
-                              "wortgruppe", "grabstein", "mondstein", "grosartig", "rosenkohl"}) {
+                              "wortgruppe", "grabstein", "mondstein", "grosartig", "rosenkohl", "zisern", "hafen"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
+    }
+
+    // Rich texts put together at random from the pieces the checks on stored bytes treat apart
+    // (groups, destinations, \u with its stand-ins, escapes, letters folding into ASCII): the
+    // rows found are those a row-by-row look at the plain texts finds.
+    void zufaelligeRichTexte()
+    {
+        klang::test::TestEnvironment env;
+        const QString datei = env.root() + QStringLiteral("/z.mdb");
+        QVERIFY(klang::test::writeEmptyCatalogue(datei));
+        const QStringList stuecke = {"{", "}", "\\", "\\u", "\\uc", "\\uc2 ", "\\u383?", "\\u228\\'e4", "\\'", "\\'4b", "\\'dd",
+                                     "\\*", "\\*\\foo ", "\\fonttbl ", "\\info ", "\\fldinst ", "\\v ", "\\v0 ", "\\b ",
+                                     "\\par ", "\\rtlch ", "\\pntext ", "\\bin3 ", "\\fs20", " ", "\r\n", "ab", "st", "ra",
+                                     "se", "k", "s", "e", "?", "1", "\u017f", "\u0130", "\u00e4"};
+        QList<QVariantMap> saetze;
+        for (quint32 seed = 0; seed < 4; ++seed) {
+            QRandomGenerator rng(4711u + seed);
+            for (int r = 0; r < 2000; ++r) {
+                QString t = rng.bounded(2u) ? QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\uc1 ") : QStringLiteral("{\\rtf1\\ansi");
+                for (int i = int(rng.bounded(30u)); i > 0; --i)
+                    t += stuecke.at(int(rng.bounded(quint32(stuecke.size()))));
+                saetze.append({{QStringLiteral("Songs"), rng.bounded(3u) ? t + QLatin1Char('}') : t}});
+            }
+        }
+        QVERIFY(klang::test::insertCatalogueRecords(datei, saetze));
+        klang::jet::Database db;
+        QVERIFY(db.open(datei));
+        klang::jet::Recordset rs;
+        QVERIFY(rs.open(&db, QStringLiteral("select * from Schallplatten")));
+        RecordsetZeilen zeilen(rs, {QStringLiteral("Songs")});
+        for (const char* t : {"abst", "strase", "sese", "rase", "kse", "ease", "ist", "1ab", "e1s", "abse", "s", "a b", "sek"})
+            QCOMPARE(zeilen.zeilenMit(QString::fromUtf8(t), 0), zeilen.Zeilenquelle::zeilenMit(QString::fromUtf8(t), 0));
     }
 
     // On a generated catalogue of 20,000 records a miss over every row (rich text converted to
