@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QIdentityProxyModel>
@@ -665,6 +666,47 @@ private slots:
         QCOMPARE(anderes.executeBound(QStringLiteral("ROLLBACK")), 0);
         w.mnuKopierenListe_Click();
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\r\nCan\t")));
+    }
+
+    // While another program holds the catalogue locked, a letter jump says so (answered at once
+    // for a small view, off the window's thread for a large one); once the lock is gone it finds
+    // the row again.
+    void sprungGesperrt_data()
+    {
+        QTest::addColumn<int>("sofortBis");
+        QTest::newRow("sofort") << 10000;
+        QTest::newRow("im Hintergrund") << 0;
+    }
+    void sprungGesperrt()
+    {
+        QFETCH(int, sofortBis);
+        const QString katalog = m_env->path(QStringLiteral("daten")) + QStringLiteral("/Archiv.mdb");
+        QVERIFY(klang::test::writeEmptyCatalogue(katalog));
+        QList<QVariantMap> saetze;
+        for (const char* band : {"Abba", "Can", "Faust", "Neu!", "Zappa"})
+            saetze.append({{QStringLiteral("Band"), QString::fromLatin1(band)}});
+        QVERIFY(klang::test::insertCatalogueRecords(katalog, saetze));
+        setOption(QStringLiteral("ArchivPfad"), katalog);
+        Ausgabebox w;
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.katalog().setSofortBis(sofortBis);
+        w.chkTabelle->setChecked(false);
+        klang::jet::Database anderes;
+        QVERIFY(anderes.open(katalog));
+        QCOMPARE(anderes.executeBound(QStringLiteral("BEGIN EXCLUSIVE")), 0);
+        kit::testhook::clear();
+        w.ButtonAlpabeth_MouseUp(2); // "C"
+        QTRY_COMPARE_WITH_TIMEOUT(kit::testhook::calls().size(), 1, 15000);
+        QCOMPARE(kit::testhook::calls().last().title, QStringLiteral("Ausgabebox_ButtonAlpabeth_MouseUp"));
+        QVERIFY(kit::testhook::calls().last().prompt.contains(QStringLiteral("gesperrt")));
+        QCOMPARE(anderes.executeBound(QStringLiteral("ROLLBACK")), 0);
+        kit::testhook::clear();
+        int zeile = -2;
+        w.katalog().ersteZeileMitSuchen(QStringLiteral("Band"), QStringLiteral("C"), [&](int z) { zeile = z; });
+        QTRY_COMPARE(zeile, 1);
+        QVERIFY(kit::testhook::calls().isEmpty());
     }
 
     // The real window: tool-bar releases, links through the desktop, the services' clipboard,
