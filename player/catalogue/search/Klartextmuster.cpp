@@ -708,10 +708,12 @@ public:
         const __m128i nachSieben = _mm_set1_epi8('7' + 1);
         const __m128i nachNeun = _mm_set1_epi8('9' + 1);
         const __m128i vorKlammer = _mm_set1_epi8('{' - 1);
-        for (; i + 18 <= n; i += 16) {
-            const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
-            const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 2));
+        // The 16 places from `ab` on, read at q (which holds two bytes more): true when the run
+        // may begin there or the bytes cannot tell.
+        const auto block = [&](const unsigned char* q, std::size_t ab) __attribute__((always_inline)) -> bool {
+            const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+            const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
             // \'0..\'7, \u with a number, \pn: letters the bytes do not hold as such. (Also
             // \u or \' before a blank, a sign or a byte beyond ASCII: the scan then decides.)
             const __m128i eigen = _mm_and_si128(
@@ -731,11 +733,25 @@ public:
                                                                 _mm_cmplt_epi8(x1, klein)));
             }
             for (unsigned k = unsigned(_mm_movemask_epi8(kandidat)); k; k &= k - 1) {
-                if (folgt(b, i + std::size_t(__builtin_ctz(k)), n))
+                if (folgt(b, ab + std::size_t(__builtin_ctz(k)), n))
                     return true;
             }
+            return false;
+        };
+        for (; i + 18 <= n; i += 16) {
+            if (block(b + i, i))
+                return true;
         }
-#endif
+        // The last bytes with zeros after them (a zero begins nothing and stops nothing), so
+        // that the end of a list costs no branch a byte either.
+        alignas(16) unsigned char rest[48] = {};
+        std::copy(b + i, b + n, rest);
+        for (std::size_t j = 0; i + j < n; j += 16) {
+            if (block(rest + j, i + j))
+                return true;
+        }
+        return false;
+#else
         for (; i < n; ++i) {
             if (b[i] == '\\' && i + 2 < n) {
                 const unsigned char d = b[i + 1];
@@ -746,7 +762,9 @@ public:
             if ((b[i] | 0x20) == erstes && (istBuchstabe(b[i]) || b[i] == erstes) && folgt(b, i, n))
                 return true;
         }
+        Q_UNUSED(zweites);
         return false;
+#endif
     }
 
 private:
