@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -252,6 +253,42 @@ private slots:
             for (const QString& band : baender) // other columns hold some of the names too
                 QVERIFY2(gefunden.contains(band), qPrintable(band));
         }
+    }
+
+    // The Songs matcher reads the stored bytes without decoding where it can; over every other
+    // writer's file of the corpus it must find exactly the words the reader shows, in pairs
+    // across a blank too, and none of the words that only the file's bytes hold.
+    void songsWieDerLeserZeigt()
+    {
+        const QDir dir(QStringLiteral(KLANG_RTF_TESTDATA));
+        int geprueft = 0;
+        for (const QString& name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray roh = f.readAll();
+            const QString rtf = QString::fromLatin1(roh); // the stored field as the player keeps it
+            const QByteArray utf8 = rtf.toUtf8();
+            const QString klar = klang::richtext::rtfToPlainText(rtf);
+            QStringList woerter = klar.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i + 1 < woerter.size() && i < 200; i += 7)
+                woerter << woerter[i] + QLatin1Char(' ') + woerter[i + 1];
+            for (const QString& wort : QString::fromLatin1(roh).split(QRegularExpression(QStringLiteral("[\\\\{}\\s;]+")),
+                                                                      Qt::SkipEmptyParts).mid(0, 60))
+                woerter << wort;
+            for (qsizetype i = 0; i < woerter.size() && i < 400; i += 3) {
+                QString wort = woerter[i];
+                wort.remove(QRegularExpression(QStringLiteral("[*?#\\[\\]]")));
+                if (wort.size() < 2)
+                    continue;
+                const QString muster = QLatin1Char('*') + wort + QLatin1Char('*');
+                const bool erwartet = klang::jet::LikePattern(muster).matches(klar);
+                QVERIFY2(klartextMuster(muster)->passt(std::string_view(utf8.constData(), size_t(utf8.size()))) == erwartet,
+                         qPrintable(name + QStringLiteral(": ") + wort + (erwartet ? QStringLiteral(" nicht gefunden")
+                                                                                  : QStringLiteral(" gefunden"))));
+                ++geprueft;
+            }
+        }
+        QVERIFY(geprueft > 1000);
     }
 
     // A search over several columns filters the table to exactly the records the pattern
