@@ -2,12 +2,14 @@
 
 #include "platform/richtext/Rtf.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextList>
+#include <QToolTip>
 
 namespace klang::richtext {
 
@@ -91,7 +93,16 @@ void RichTextBox::replaceContent(bool longWord, Replace replace)
 
 QString RichTextBox::rtfText() const
 {
+    if (!m_lockReason.isEmpty())
+        return m_lockedField;
     return writeRtf(*document());
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_lockReason.isEmpty() && !event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
+        QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), m_lockReason, this);
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichTextBox::setRtfText(const QString& rtf)
@@ -108,7 +119,16 @@ void RichTextBox::setRtfText(const QString& rtf)
     neu->setUseDesignMetrics(alt->useDesignMetrics());
     neu->setDefaultStyleSheet(alt->defaultStyleSheet());
     neu->setUndoRedoEnabled(alt->isUndoRedoEnabled());
-    readRtf(*neu, rtf);
+    QString undecodable;
+    readRtf(*neu, rtf, &undecodable);
+    // A field in a code page this system cannot read is shown, never written back: the box
+    // keeps it locked until the next field.
+    if (!undecodable.isEmpty() || !m_lockReason.isEmpty()) {
+        setReadOnly(!undecodable.isEmpty());
+        setToolTip(undecodable);
+        m_lockReason = undecodable;
+        m_lockedField = undecodable.isEmpty() ? QString() : rtf;
+    }
     // The first document belongs to the edit control, which deletes it on the swap; the ones
     // made here belong to the box and go with the next swap.
     const bool eigenes = alt->parent() == this;
@@ -129,6 +149,12 @@ QString RichTextBox::text() const
 void RichTextBox::setText(const QString& plain)
 {
     const QString text = withoutCarriageReturns(plain);
+    if (!m_lockReason.isEmpty()) {
+        setReadOnly(false);
+        setToolTip(QString());
+        m_lockReason.clear();
+        m_lockedField.clear();
+    }
     replaceContent(hasLongWord(text), [&] { document()->setPlainText(text); });
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
