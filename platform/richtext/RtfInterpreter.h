@@ -731,9 +731,11 @@ private:
             int code = t.param;
             if (code < 0)
                 code += 65536;
-            // Word writes a symbol font's characters in the private range U+F020..U+F0FF.
-            if (code >= 0xF020 && code <= 0xF0FF && m_symbolFont && page().isSymbol())
-                code = m_page->single(code - 0xF000);
+            // Word writes a symbol font's characters in the private range U+F020..U+F0FF,
+            // LibreOffice as the characters of their bytes (\u183 for Symbol's bullet).
+            if (((code >= 0xF020 && code <= 0xF0FF) || (code >= 0x20 && code <= 0xFF)) && m_symbolFont
+                && page().isSymbol())
+                code = m_page->single(code & 0xFF);
             if (code > 0 && code <= 0xFFFF && !starred)
                 character(char16_t(code));
             m_skip = s.uc;
@@ -1003,11 +1005,13 @@ private:
             int number = m_fontCodePage > 0 ? m_fontCodePage : codePageOfCharset(m_fontCharset);
             // A symbol font's bytes are its own signs (Symbol, Wingdings, Zapf Dingbats); other
             // fonts of the symbol character set keep their bytes.
-            if (number == SymbolCodePage) {
-                number = symbolPageOfFont(QStringView(m_fontStart, m_fontStartLength));
-                if (number == 0)
-                    number = 1252;
-            }
+            // Other readers know the symbol fonts by their names: declared in the symbol character set,
+            // in the Western one or in none (as LibreOffice and older writers declare Symbol).
+            const int symbolic = symbolPageOfFont(QStringView(m_fontStart, m_fontStartLength));
+            if (number == SymbolCodePage)
+                number = symbolic ? symbolic : 1252;
+            else if (symbolic && m_fontCodePage <= 0 && (m_fontCharset == 0 || m_fontCharset == -1))
+                number = symbolic;
             if (number > 0 && m_fontPages.size() < MaxFonts) {
                 m_fontPages.append({m_fontNumber, number});
                 m_page = nullptr;

@@ -153,10 +153,10 @@ public:
     {
         // First pass: the font and colour tables.
         for (QTextBlock b = m_document.begin(); b.isValid(); b = b.next()) {
-            if (b.length() <= 1 && !symbolPageOfFont(familyOf(b.charFormat())))
+            if (b.length() <= 1)
                 register_(b.charFormat()); // an empty line's size and font
             for (auto it = b.begin(); !it.atEnd(); ++it)
-                register_(it.fragment().charFormat(), it.fragment().text());
+                register_(it.fragment().charFormat());
             if (const QTextList* list = b.textList())
                 registerFont(listFontOf(list->format()));
         }
@@ -204,19 +204,13 @@ private:
         }
     }
 
-    // A symbol font is named only for text that has signs of its own in it; other text in it is
-    // written in the first font.
-    void register_(const QTextCharFormat& format, const QString& text = {})
+    // Text in a symbol font is written as its characters in the first font (every reader shows
+    // them alike, also one that lacks the symbol font); only lists name a symbol font.
+    void register_(const QTextCharFormat& format)
     {
         const QString family = familyOf(format);
-        if (const int page = text.isEmpty() ? 0 : symbolPageOfFont(family)) {
-            const CodePage& cp = CodePage::get(page);
-            if (std::none_of(text.begin(), text.end(), [&](QChar c) {
-                    const int b = cp.byteOf(c.unicode());
-                    return b != 0 && b != c.unicode();
-                }))
-                return;
-        }
+        if (symbolPageOfFont(family))
+            return;
         registerFont(family);
         if (format.foreground().style() != Qt::NoBrush)
             colorIndex(format.foreground().color());
@@ -240,7 +234,7 @@ private:
     {
         Run r;
         const QString family = familyOf(f);
-        r.font = family.isEmpty() ? 0 : m_fontIndex.value(family, 0);
+        r.font = family.isEmpty() || symbolPageOfFont(family) ? 0 : m_fontIndex.value(family, 0);
         const double points = f.fontPointSize();
         r.halfPoints = points > 0 ? qMax(1, qRound(points * 2)) : m_defaultHalfPoints;
         r.bold = f.fontWeight() >= QFont::DemiBold;
@@ -369,18 +363,10 @@ private:
             if (text.isEmpty())
                 continue;
             const QTextCharFormat format = fragment.charFormat();
-            if (format.hasProperty(KeptRtfProperty) || format.hasProperty(FieldRtfProperty))
-                leaveSymbolFont(out);
             appendKept(out, format.property(KeptRtfProperty), m_lastKept);
             switchField(out, format.property(FieldRtfProperty).toStringList());
-            const Run run = runOf(format);
-            const QStringList raw = format.property(RawRtfProperty).toStringList();
-            if (symbolPageOfFont(m_fonts.value(run.font)) && raw.isEmpty()) {
-                appendSymbolText(out, text, run);
-            } else {
-                switchTo(out, run);
-                appendKeptText(out, text, raw);
-            }
+            switchTo(out, runOf(format));
+            appendKeptText(out, text, format.property(RawRtfProperty).toStringList());
             any = true;
         }
         switchField(out, {});
@@ -389,12 +375,8 @@ private:
             Run empty = runOf(block.charFormat());
             empty.vertical = 0;
             empty.offset = 0;
-            if (symbolPageOfFont(m_fonts.value(empty.font)))
-                empty.font = 0;
             switchTo(out, empty);
         }
-        if (bf.hasProperty(KeptRtfProperty))
-            leaveSymbolFont(out);
         appendKept(out, bf.property(KeptRtfProperty), m_lastKept);
         if (m_current.vertical != 0) {
             // Raised or lowered text ends with its paragraph: a reader that takes the paragraph
@@ -405,17 +387,6 @@ private:
             switchTo(out, normal);
         }
         out.append(u"\\par\r\n");
-    }
-
-    // Kept groups and field instructions hold text as the writer writes text: never in a symbol
-    // font, whose bytes would read as its signs.
-    void leaveSymbolFont(QString& out)
-    {
-        if (m_current.font != 0 && symbolPageOfFont(m_fonts.value(m_current.font))) {
-            Run run = m_current;
-            run.font = 0;
-            switchTo(out, run);
-        }
     }
 
     // Opens or closes the field a result's text belongs to: {\field{\*\fldinst ..}{\fldrslt ..}}.
@@ -437,27 +408,6 @@ private:
         out.append(m_field[0]);
         out.append(u"{\\fldrslt ");
         m_beforeField = m_current;
-    }
-
-    // Text in a symbol font as the font's bytes; a character the font lacks is written in the
-    // document's first font.
-    void appendSymbolText(QString& out, QStringView text, const Run& run)
-    {
-        const CodePage& page = CodePage::get(symbolPageOfFont(m_fonts.value(run.font)));
-        Run other = run;
-        other.font = 0;
-        for (const QChar c : text) {
-            const int b = page.byteOf(c.unicode());
-            // A blank, a digit or a sign the symbol font has where other fonts have it needs no
-            // change of font.
-            const bool either = b == c.unicode() && (m_current == run || m_current == other);
-            if (!either)
-                switchTo(out, b && b != c.unicode() ? run : other);
-            if (b != 0 && m_current.font == run.font)
-                appendByte(out, b);
-            else
-                appendEscaped(out, QStringView(&c, 1));
-        }
     }
 
     static void appendByte(QString& out, int b)

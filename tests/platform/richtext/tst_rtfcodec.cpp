@@ -437,7 +437,7 @@ private Q_SLOTS:
         QTest::newRow("Word Symbol bullet")
             << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}{\\f1\\fbidi\\froman\\fcharset2\\fprq2 Symbol;}}"
                               "{\\listtext\\f1 \\u-3913\\'b7\\tab}\\f0 Punkt {\\f1 a}\\par}")
-            << QStringList{QStringLiteral("\\fcharset2 Symbol;"), QStringLiteral("\\f1 \\'b7\\f0 \\tab \\f2 Punkt \\f1 a \\f0 Neu")};
+            << QStringList{QStringLiteral("Neu \\'95\\tab \\f1 Punkt \\f0 \\u945? Neu")};
         QTest::newRow("WordPad Wingdings bullets")
             << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\pard{\\pntext\\f1\\'a7\\tab}"
                               "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'a7}}\\fi-360\\li720 eins\\par}")
@@ -589,6 +589,8 @@ private Q_SLOTS:
                                    << QStringLiteral("♋▪●•") + QChar(0xF0B0);
         QTest::newRow("Zapf Dingbats") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Zapf Dingbats;}}\\f1 4n\\'a8}"
                                        << QStringLiteral("✔■♣");
+        QTest::newRow("Symbol declared Western") << "{\\rtf1{\\fonttbl{\\f1\\froman\\fcharset0 Symbol;}}{\\f1\\uc0\\u61537\\'95\\u183}}"
+                                                 << QStringLiteral("α••");
         QTest::newRow("other symbol fonts") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Webdings;}}\\f1 a}" << "a";
         QTest::newRow("Word's private Symbol bullet") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 \\u-3913\\'b7\\tab}x}"
                                                       << QStringLiteral("•\tx");
