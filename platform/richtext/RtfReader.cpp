@@ -303,8 +303,10 @@ private:
         if (m_formatValid && ch == m_formatState)
             return m_format;
         QTextCharFormat f;
+        // A symbol font's signs are read as the characters they are, which the symbol font itself
+        // would not show: they keep the box's font.
         const QString family = m_fonts.value(ch.font < 0 ? m_defaultFont : ch.font);
-        if (!family.isEmpty())
+        if (!family.isEmpty() && !symbolPageOfFont(family))
             f.setFontFamilies(QStringList{family});
         f.setFontPointSize(ch.halfPoints / 2.0);
         f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
