@@ -100,9 +100,23 @@ QString RichTextBox::rtfText() const
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    if (!m_lockReason.isEmpty() && !event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
+    if (m_lockReason.isEmpty()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // A locked box moves, selects and copies, whatever the window made of its read-only flag.
+    if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
         QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), m_lockReason, this);
+    const bool readOnly = isReadOnly();
+    setReadOnly(true);
     QTextEdit::keyPressEvent(event);
+    setReadOnly(readOnly);
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (m_lockReason.isEmpty())
+        QTextEdit::inputMethodEvent(event);
 }
 
 void RichTextBox::setRtfText(const QString& rtf)
@@ -235,13 +249,14 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source && (source->hasFormat(rtfMimeType())
+    return source && m_lockReason.isEmpty()
+           && (source->hasFormat(rtfMimeType())
                       || source->hasFormat(QStringLiteral("application/rtf")) || source->hasText());
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source)
 {
-    if (!source || isReadOnly())
+    if (!source || isReadOnly() || !m_lockReason.isEmpty())
         return;
     QByteArray rtf = source->data(rtfMimeType());
     if (rtf.isEmpty())

@@ -29,8 +29,9 @@ public:
     bool isModified() const;
     void setModified(bool modified);
     // Why the box shows its field but does not let it be edited (a code page this system cannot
-    // read); empty when it can be edited. Such a box is read-only, says why in its tool tip and
-    // when a key is typed, and rtfText() gives back the field as it was stored.
+    // read); empty when it can be edited. Such a box is read-only (keys, input methods, pastes and
+    // drops change nothing, whatever its window sets), says why in its tool tip and when a key is
+    // typed, and rtfText() gives back the field as it was stored.
     QString lockReason() const { return m_lockReason; }
 
     // Selection (0-based). Setting SelStart collapses the selection there; SelLength extends
@@ -94,6 +95,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     template<typename T, typename Get>

@@ -428,8 +428,7 @@ void readRtf(QTextDocument& document, const QString& text, QString* undecodable)
         sink.finish();
         if (undecodable && interpreter.undecodablePage() != 0)
             *undecodable = QStringLiteral("Der Text ist in der Codepage %1 gespeichert, die dieses System nicht lesen "
-                                          "kann: Er wird so gezeigt, wie er sich lesen lässt, und bleibt gespeichert, "
-                                          "wie er ist. Bearbeiten Sie ihn im Programm, mit dem er geschrieben wurde.")
+                                          "kann.\nEr bleibt gespeichert, wie er ist, und lässt sich hier nicht bearbeiten.")
                                .arg(interpreter.undecodablePage());
         block.endEditBlock();
     }

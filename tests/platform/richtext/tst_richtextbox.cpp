@@ -53,9 +53,11 @@ private Q_SLOTS:
         QCOMPARE(!box.lockReason().isEmpty(), locked);
         QCOMPARE(box.isReadOnly(), locked);
         QCOMPARE(box.toolTip(), box.lockReason());
+        box.setReadOnly(false); // as a window sets its panes for a record it may change
         box.setFocus();
         QTest::keyClicks(&box, QStringLiteral("Neu"));
         QCOMPARE(box.isModified(), !locked);
+        QCOMPARE(box.text().contains(QStringLiteral("Neu")), !locked);
         box.setSelStart(0);
         box.setSelText(QStringLiteral("X"));
         if (locked)
