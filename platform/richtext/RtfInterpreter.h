@@ -452,8 +452,9 @@ private:
     void literal(QStringView run)
     {
         const Dest dest = state().dest;
-        if (dest == Dest::Text || dest == Dest::ListText || dest == Dest::FontTable || dest == Dest::PnBefore
-            || dest == Dest::PnAfter) {
+        if (m_otherPages
+            && (dest == Dest::Text || dest == Dest::ListText || dest == Dest::FontTable || dest == Dest::PnBefore
+                || dest == Dest::PnAfter)) {
             const CodePage& cp = dest == Dest::FontTable ? fontEntryPage() : page();
             if (!cp.isWindows1252() && !cp.isSymbol()) {
                 rawBytes(run);
@@ -982,6 +983,7 @@ private:
     {
         m_documentPage = number;
         m_page = nullptr;
+        m_otherPages = m_otherPages || number != 1252;
     }
 
     bool canCapture() const
@@ -1015,6 +1017,7 @@ private:
             if (number > 0 && m_fontPages.size() < MaxFonts) {
                 m_fontPages.append({m_fontNumber, number});
                 m_page = nullptr;
+                m_otherPages = m_otherPages || number != 1252;
                 m_symbolFont = m_symbolFont || CodePage::get(number).isSymbol();
             }
             if constexpr (Sink::Formatting) {
@@ -1074,6 +1077,7 @@ private:
     ListStyle m_lastPn;        // and of the last one read
     int m_pageNumber = 1252;   // the number of m_page as the field names it
     bool m_pageDecodable = true;
+    bool m_otherPages = false; // whether the document or a font names a page other than 1252
     int m_undecodable = 0;     // the first page whose bytes could not be read, 0: none
     int m_overflowSkip = 0;     // the overflow depth where an ignorable group began, 0: none
     Dest m_overflowDest = Dest::Text; // the parent's destination before
