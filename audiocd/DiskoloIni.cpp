@@ -255,7 +255,7 @@ bool scanFile(QIODevice& in, const QString& identity, DiscNames& names, SectionP
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? QString() : line.left(eq).toLower();
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-        if (raw.cut || value.size() > MaxNameLength) {
+        if (raw.cut || characterCount(value) > MaxNameLength) {
             // Not read, so that no save writes it back cut.
             if (!names.incomplete)
                 names.cutName = nameOfKey(key);
@@ -481,15 +481,27 @@ QStringList unstorableTexts(const DiscNames& names, FileEncoding encoding)
     return found;
 }
 
+qsizetype characterCount(QStringView text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return text.size() - pairs;
+}
+
 QStringList tooLongNames(const DiscNames& names)
 {
     QStringList found;
-    if (names.artist.size() > MaxNameLength)
+    if (characterCount(names.artist) > MaxNameLength)
         found << nameOfKey(QStringLiteral("artist"));
-    if (names.title.size() > MaxNameLength)
+    if (characterCount(names.title) > MaxNameLength)
         found << nameOfKey(QStringLiteral("title"));
     for (qsizetype i = 0; i < names.tracks.size(); ++i) {
-        if (names.tracks.at(i).size() > MaxNameLength)
+        if (characterCount(names.tracks.at(i)) > MaxNameLength)
             found << nameOfKey(QString::number(i));
     }
     return found;

@@ -19,14 +19,22 @@ namespace diskolo {
 // so no name in another section loses a letter).
 enum class FileEncoding { Windows1252, Utf8, Utf16LE, Utf16BE };
 
-// The longest artist, title or track name the file holds, in characters. The editor's fields
-// take as much, a longer name is not saved, and one found longer in the file is not read (see
-// incomplete): whatever is shown can be saved again whole.
+// The longest artist, title or track name the file holds, in characters as the user counts
+// them: a letter beyond the 16-bit range (an emoji, a rare CJK letter) is one character, though
+// Qt's strings hold it as two units (see characterCount). The editor's fields take as much, a
+// longer name is not saved, and one found longer in the file is not read (see incomplete):
+// whatever is shown can be saved again whole.
 inline constexpr qsizetype MaxNameLength = 64 * 1024;
+// The same bound in UTF-16 units, for fields that count those (QLineEdit::maxLength): a name of
+// MaxNameLength characters takes at most twice as many.
+inline constexpr qsizetype MaxNameUnits = 2 * MaxNameLength;
 // A line of the disc's section longer than this is no name; it is not read. Room for a name of
-// MaxNameLength characters in every encoding the file may have (three bytes a character in
-// UTF-8) and its key.
-inline constexpr qsizetype MaxSectionLineBytes = 3 * (MaxNameLength + 8);
+// MaxNameLength characters in every encoding the file may have (up to four bytes a character
+// in UTF-8 and UTF-16) and its key.
+inline constexpr qsizetype MaxSectionLineBytes = 4 * (MaxNameLength + 8);
+
+// The characters of a text: a surrogate pair counts once.
+qsizetype characterCount(QStringView text);
 
 struct DiscNames
 {
@@ -68,7 +76,7 @@ QStringList unstorableTexts(const DiscNames& names, FileEncoding encoding = File
 // (DiscNames::cutName) when it is known.
 QString cutSectionText(const QString& fileName, const QString& cutName);
 
-// The names longer than MaxNameLength, each as "Interpret", "Titel" or "Lied <n>". Empty
+// The names longer than MaxNameLength characters, each as "Interpret", "Titel" or "Lied <n>". Empty
 // when every name fits.
 QStringList tooLongNames(const DiscNames& names);
 

@@ -31,7 +31,7 @@ public:
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(int(MaxNameLength));
+            line->setMaxLength(int(MaxNameUnits));
         return editor;
     }
 };
@@ -64,7 +64,9 @@ frmCDInfo::frmCDInfo(frmMain& main)
         e->setGeometry(place);
         e->setReadOnly(readOnly);
         // Every name the file holds fits whole; Qt's default limit would cut a long one on Save.
-        e->setMaxLength(int(MaxNameLength));
+        // The field counts UTF-16 units, the file's bound characters: room for the longest name
+        // of emoji, and Save refuses a name of more characters.
+        e->setMaxLength(int(MaxNameUnits));
         return e;
     };
     QLabel* mediaId = label(QStringLiteral("Label3"), QStringLiteral("Media-ID:"), twips(120, 165, 780, 225));

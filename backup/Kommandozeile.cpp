@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace backup {
 
 namespace {
@@ -81,9 +83,16 @@ QString zielordnerAusEingabe(const QString& eingabe, const QString& archivdatei)
     }
     if (text.isEmpty() || endetMitTrenner(text))
         return text;
-    if (QFileInfo(absoluterPfad(text)).isDir())
-        return text + QLatin1Char('/');
-    return kit::OrdnerAusPfad(text);
+    // Another archive of the same kind ("alt.7z" for "Woche.7z") names its folder; any other
+    // last name is a folder the user typed, whether it exists yet or not. The run refuses a
+    // folder that is not there: a copy never goes into a folder beside it that nobody typed.
+    const qsizetype punkt = archivdatei.lastIndexOf(QLatin1Char('.'));
+    const QString endung = punkt > 0 ? archivdatei.mid(punkt) : QString();
+    const QString name = text.mid(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (!endung.isEmpty() && name.size() > endung.size() && name.endsWith(endung, Qt::CaseInsensitive)
+        && !QFileInfo(absoluterPfad(text)).isDir())
+        return kit::OrdnerAusPfad(text);
+    return text + QLatin1Char('/');
 }
 
 bool istSpiegelung(const QString& parameter)

@@ -53,8 +53,9 @@ QString programmname(const QString& programm);
 QString ordnerMitTrenner(const QString& ordner);
 
 // The target folder a typed target names, the same on every run: the window's own "folder and
-// archive name" gives its folder; a path that ends with a separator or names an existing folder
-// is that folder (given a trailing separator); anything else gives its folder part.
+// archive name" gives its folder, and so does the name of another archive with the archive's
+// extension; any other path is that folder (given a trailing separator), typed with or without
+// the separator, existing or not.
 QString zielordnerAusEingabe(const QString& eingabe, const QString& archivdatei);
 
 // True when the parameters ask for a mirror (/MIR or /PURGE, case ignored; rsync's --delete

@@ -1,14 +1,21 @@
 // Timed runs of what the catalogue does with big catalogues: open and show the first rows,
 // letter and rating filter and header sorts (each beside plain SQLite with NOCASE), a 13-column search, search and replace in one transaction,
-// record moves, and the resident memory with the catalogue open.
+// record moves, and the resident memory with the catalogue open. The search dialog's statements
+// over the Songs column (alone and with "Alle"), as the dialog builds them, for a few texts.
 //
-//   klang_bench_catalogue [records ...] [--keep DIR]     (default: 10000 100000)
+//   klang_bench_catalogue [records ...] [--keep DIR] [--songs]     (default: 10000 100000;
+//                                                                    --songs: only those searches)
 
+#include "kit/Helpers.h"
 #include "platform/jet/CatalogueTableModel.h"
 #include "platform/jet/DataControl.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/JetFunctions.h"
 #include "platform/jet/Schema.h"
+#include "platform/richtext/Rtf.h"
+#include "player/catalogue/search/Klartextmuster.h"
+#include "player/catalogue/search/Suchauftrag.h"
 #include "tests/support/CatalogueGenerator.h"
 
 #include <QCoreApplication>
@@ -81,7 +88,56 @@ void row(const QString& what, double millis, const QString& note = QString())
     out.flush();
 }
 
-void run(int records, const QString& dir)
+// The search dialog's statements with the Songs column, alone and among all 13 ("Alle"), as
+// the dialog builds them, beside the statement it built before the Songs field was searched in
+// its plain text (the stored RTF by a pattern that spells only the German umlauts as escapes):
+// by turns, the median of three each, the view shown.
+void songsSuchen(DataControl& control, const CatalogueTableModel& model)
+{
+    using namespace klang::player;
+    QList<int> alle;
+    for (int k = 0; k < SuchspaltenAnzahl; ++k)
+        alle << k;
+    const auto zeigen = [&](const QString& sql) {
+        control.setRecordSource(schema::kDefaultRecordSource);
+        control.refresh();
+        QElapsedTimer t;
+        t.start();
+        control.setRecordSource(sql);
+        control.refresh();
+        showFirstRows(model);
+        return ms(t);
+    };
+    for (const char* text : {"Liebe", "Mädchen", "Beyoncé", "Dvořák"}) {
+        for (const bool mitAllen : {false, true}) {
+            const QString suchtext = QString::fromUtf8(text);
+            const QString sql = suchSqlBauen(mitAllen ? alle : QList<int>{SuchspalteSongs}, mitAllen, suchtext, QString());
+            QString muster = suchtext;
+            QString vorher = sql;
+            vorher.replace(QStringLiteral("KlartextWie(Songs, ") + enthaeltMuster(suchtext) + QLatin1Char(')'),
+                           QStringLiteral("Songs like ") + enthaeltMuster(kit::UmlautSuchmuster(muster)));
+            QList<double> jetzt, alt;
+            int treffer = 0, trefferAlt = 0;
+            int decodiert = 0;
+            for (int lauf = 0; lauf < 3; ++lauf) {
+                alt << zeigen(vorher);
+                trefferAlt = control.recordCount();
+                const int vor = klartextMusterEntschluesselt();
+                jetzt << zeigen(sql);
+                decodiert = klartextMusterEntschluesselt() - vor;
+                treffer = control.recordCount();
+            }
+            std::sort(jetzt.begin(), jetzt.end());
+            std::sort(alt.begin(), alt.end());
+            row(QStringLiteral("search dialog, %1 \"%2\"").arg(mitAllen ? QStringLiteral("Alle,") : QStringLiteral("Songs,"), suchtext),
+                jetzt[1], QStringLiteral("%1 rows (%5 rich texts decoded); umlaut pattern %2 ms, %3 rows, %4x")
+                              .arg(treffer).arg(alt[1], 0, 'f', 1).arg(trefferAlt).arg(jetzt[1] / alt[1], 0, 'f', 2)
+                              .arg(decodiert));
+        }
+    }
+}
+
+void run(int records, const QString& dir, bool nurSongs)
 {
     const QString path = dir + QStringLiteral("/Archiv_%1.mdb").arg(records);
     out << QStringLiteral("\n%1 records\n").arg(records);
@@ -112,6 +168,10 @@ void run(int records, const QString& dir)
     row(QStringLiteral("resident memory with catalogue open"), -1,
         QStringLiteral("%1 MB total, +%2 MB for the catalogue").arg(residentKb() / 1024.0, 0, 'f', 1)
             .arg((residentKb() - rssBefore) / 1024.0, 0, 'f', 1));
+    if (nurSongs) {
+        songsSuchen(control, model);
+        return;
+    }
 
     // The views beside plain SQLite producing the same rows with its own LIKE and NOCASE (which
     // sorts umlauts after "z", where the program sorts them with their base letter): by turns,
@@ -176,6 +236,7 @@ void run(int records, const QString& dir)
     control.refresh();
     showFirstRows(model);
     row(QStringLiteral("13-column umlaut pattern search"), ms(t), QStringLiteral("%1 rows").arg(control.recordCount()));
+    songsSuchen(control, model);
 
     // Replace as the search dialog does it: per distinct old value one statement, all in one
     // transaction, counting affected rows.
@@ -249,12 +310,18 @@ void run(int records, const QString& dir)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // As the player sets it: views read rich text by what the grid shows.
+    setKlartextFunktion([](const QString& wert, qsizetype laenge) { return klang::richtext::rtfToPlainText(wert, laenge); });
+    setKlartextMusterFabrik(&klang::player::klartextMuster);
     QList<int> sizes;
     QString keep;
+    bool nurSongs = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
             keep = args[++i];
+        else if (args[i] == QLatin1String("--songs"))
+            nurSongs = true;
         else if (args[i].toInt() > 0)
             sizes << args[i].toInt();
     }
@@ -264,6 +331,6 @@ int main(int argc, char** argv)
     const QString dir = keep.isEmpty() ? temp.path() : keep;
     out << "Klangtruhe catalogue benchmark\n";
     for (int n : sizes)
-        run(n, dir);
+        run(n, dir, nurSongs);
     return 0;
 }

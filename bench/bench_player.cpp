@@ -6,6 +6,8 @@
 //   klang_bench_player [records] [--transitions N]     (default: 100000 records, 6 transitions;
 //                                                       then the same with 4 refused entries between)
 //   klang_bench_player --playlists                      (10,000-entry playlist, 1,000 lengths)
+//   klang_bench_player --random-gaps [--transitions N]  (random order, 20,000 missing entries
+//                                                       between two tracks in the list view)
 
 #include "kit/TestHook.h"
 #include "platform/jet/DataControl.h"
@@ -16,6 +18,8 @@
 #include "platform/shell/Paths.h"
 #include "player/catalogue/Ausgabebox.h"
 #include "player/catalogue/Einstellungen.h"
+#include "player/catalogue/PlaylistQuelle.h"
+#include "player/playback/core/Playlist.h"
 #include "player/playback/core/PlayerController.h"
 #include "tests/support/CatalogueGenerator.h"
 #include "tests/support/TestEnvironment.h"
@@ -437,6 +441,73 @@ void benchTransitions(int transitions, const QString& dir, int refused = 0)
     row(QStringLiteral("nominal end (start + length) -> next playing"), figures(stats(nominal), int(nominal.size())));
 }
 
+// Random order over a playlist in the window's own list view: two tracks with `refused`
+// missing entries between them. From the engine's end of the first track to the other track
+// playing: the draws pass over the missing entries until the other track comes up.
+void benchRandomGap(int refused, int runs, const QString& dir)
+{
+    klang::test::WavSpec spec;
+    spec.seconds = 0.3;
+    const QString erster = dir + QStringLiteral("/erster.wav");
+    const QString zweiter = dir + QStringLiteral("/zweiter.wav");
+    if (!klang::test::writeWav(erster, spec) || !klang::test::writeWav(zweiter, spec)) {
+        out << "cannot write the tracks\n";
+        return;
+    }
+    QTreeWidget view;
+    view.setColumnCount(3);
+    QStringList pfade{erster};
+    for (int k = 0; k < refused; ++k)
+        pfade << dir + QStringLiteral("/fehlt/%1 Lied.wav").arg(k);
+    pfade << zweiter;
+    for (const QString& pfad : pfade) {
+        const klang::player::PlaylistTeile t = klang::player::playlistTeile(pfad);
+        auto* item = new QTreeWidgetItem(&view, QStringList{t.name, t.ordner, t.davor});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Checked);
+    }
+    view.show();
+    klang::player::PlaylistQuelle quelle(&view);
+    klang::media::MpvEngine device;
+    klang::player::IPlayerUi ui;
+    PlayerController ctl({&device, nullptr, nullptr}, nullptr);
+    ctl.setPlaylist(&quelle);
+    ctl.setUi(&ui);
+    ctl.setChecked(ModeBox::AlleTracks, true);
+    ctl.setChecked(ModeBox::TracksZufaellig, true);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 endedAt = -1;
+    std::vector<double> gaps;
+    QEventLoop loop;
+    QObject::connect(&device, &klang::media::MediaEngine::endOfFile, [&](klang::media::EndReason) {
+        endedAt = clock.nsecsElapsed();
+    });
+    QObject::connect(&device, &klang::media::MediaEngine::stateChanged, [&](klang::media::PlayState state) {
+        // After the first track only the other one can play.
+        if (state == klang::media::PlayState::Playing && endedAt >= 0) {
+            gaps.push_back(ms(clock.nsecsElapsed() - endedAt));
+            loop.quit();
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (int run = 0; run < runs; ++run) {
+        endedAt = -1;
+        ctl.setPlaylistModus(true);
+        ctl.onPlaylistChanged();
+        ctl.setAktuellerTrack(1);
+        ctl.imgStart_Click();
+        guard.start(120000);
+        loop.exec();
+        ctl.imgStop_Click();
+    }
+    row(QStringLiteral("random: end -> next track, %1 missing between").arg(refused),
+        figures(stats(gaps), int(gaps.size())));
+}
+
 // Start-up of the main window on a catalogue of the given size: construction, loading the
 // settings and the catalogue, the first random record and the window shown.
 void benchStartup(int records, const QString& dir)
@@ -544,6 +615,12 @@ int main(int argc, char** argv)
         out << QStringLiteral("\nEnd of a track to the next playable one, refused entries between (MpvEngine, pause 0)\n");
         benchTransitions(transitions, env.path(QStringLiteral("musik-luecken")), 4);
         benchTransitions(transitions, env.path(QStringLiteral("musik-luecken-1000")), 1000);
+        return 0;
+    }
+    if (args.contains(QLatin1String("--random-gaps"))) {
+        out << QStringLiteral("\nRandom order, playlist in its list view, missing entries between two tracks "
+                              "(MpvEngine, pause 0)\n");
+        benchRandomGap(20000, transitions, env.path(QStringLiteral("zufall-luecken")));
         return 0;
     }
     if (args.contains(QLatin1String("--playlists"))) {

@@ -30,7 +30,8 @@ QString KurzerPfadname(const QString& pfad);
 
 // "ß" -> "\?df", "Ä" -> "\?c4", ... (case-sensitive, in that order): a LIKE pattern that finds
 // the rich-text escapes (\'df, \'c4, ...) of these letters. Changes text in
-// place and returns it.
+// place and returns it. It spells no other letter and no other code page: the search dialog
+// searches the Songs column in its plain text instead (KlartextWie, JetFunctions.h).
 QString UmlautSuchmuster(QString& text);
 
 // The part after the last separator ("\" or "/"), the part up to and including it.

@@ -709,8 +709,10 @@ namespace {
 // rather than half an English sentence.
 QString grundAufDeutsch(const QString& text, const QStringList& einzelheiten)
 {
-    // The engine's own refusals are German already.
-    for (const char* deutsch : {"Die Datei wurde nicht gefunden", "Kein Medium angegeben", "Die Wiedergabe-Bibliothek"}) {
+    // The engine's own refusals are German already, and so are its reasons for a list that
+    // leads nowhere (one that names only lists, itself among them, or nothing playable).
+    for (const char* deutsch : {"Die Datei wurde nicht gefunden", "Kein Medium angegeben", "Die Wiedergabe-Bibliothek",
+                                "die Wiedergabeliste "}) {
         if (text.startsWith(QLatin1String(deutsch)))
             return text;
     }

@@ -4,6 +4,7 @@
 #include "platform/jet/JetImport.h"
 #include "platform/jet/JetImportProcess.h"
 #include "platform/shell/Paths.h"
+#include "platform/vbcompat/VbCompat.h"
 #include "platform/textfiles/SafeWrite.h"
 
 #include <QDir>
@@ -95,12 +96,42 @@ void setJetZielDialog(std::function<QString(QWidget*, const QString&)> dialog)
 }
 
 JetErgebnis jetKatalogAnbieten(QWidget* parent, const QString& pfad, const QString& titel,
-                               const std::function<void(const QString&)>& kopieAngelegt)
+                               const std::function<void(const QString&)>& kopieAngelegt, const QString& katalogTabelle)
 {
     JetErgebnis ergebnis;
+    const QString original = QDir::toNativeSeparators(pfad);
+    // Encrypted with a password: nothing can be read, so nothing is asked.
+    if (const klang::jet::JetEncryption verschluesselt = klang::jet::jetEncryption(pfad);
+        verschluesselt != klang::jet::JetEncryption::None) {
+        MsgFenn(parent, klang::jet::passwordProtectedJetFile(original, verschluesselt).description, 4, 0, titel, 1,
+                ErrorBackColor, DialogForeColor);
+        ergebnis.antwort = JetAntwort::Abgebrochen;
+        return ergebnis;
+    }
     if (!klang::jet::isJetFile(pfad))
         return ergebnis;
-    const QString original = QDir::toNativeSeparators(pfad);
+    if (!katalogTabelle.isEmpty()) {
+        // The list of tables is read first (in the helper process, quickly): a file without the
+        // catalogue's table is said to be none before anything is asked or written.
+        klang::jet::JetImportResult liste;
+        {
+            const klang::vb::HourglassGuard sanduhr;
+            liste = klang::jet::JetImportProcess::tables(pfad);
+        }
+        // A list that cannot be read is left to the conversion, which says why.
+        if (liste.ok && !liste.tables.contains(katalogTabelle, Qt::CaseInsensitive)) {
+            MsgFenn(parent,
+                    QStringLiteral("Die Access-Datenbank\n%1\nenthält keine Tabelle \"%2\" und ist kein Katalog der "
+                                   "Klangtruhe; sie wird nicht umgewandelt. Die Datei wurde nicht verändert.\n\n%3")
+                        .arg(original, katalogTabelle,
+                             liste.tables.isEmpty()
+                                 ? QStringLiteral("Sie enthält keine Tabelle.")
+                                 : QStringLiteral("Ihre Tabellen: %1").arg(liste.tables.join(QStringLiteral(", ")))),
+                    4, 0, titel, 1, ErrorBackColor, DialogForeColor);
+            ergebnis.antwort = JetAntwort::Abgebrochen;
+            return ergebnis;
+        }
+    }
     QString ziel = klang::jet::convertedFilePath(pfad);
     // What a conversion killed earlier left behind goes, whatever the answer.
     klang::jet::removeJetLeftovers(ziel);

@@ -26,9 +26,13 @@ struct JetErgebnis
 
 // When pfad is a Jet/Access file (by its bytes, not its name), asks and converts. titel is
 // the title of the boxes that report a failure. kopieAngelegt is called with the new file as
-// soon as it is in place, before the report box waits for the user.
+// soon as it is in place, before the report box waits for the user. A file encrypted with a
+// password is refused before the question. With katalogTabelle, a file whose tables (read
+// before the question) hold none of that name is refused as no catalogue, and nothing is
+// converted.
 JetErgebnis jetKatalogAnbieten(QWidget* parent, const QString& pfad, const QString& titel,
-                               const std::function<void(const QString&)>& kopieAngelegt = {});
+                               const std::function<void(const QString&)>& kopieAngelegt = {},
+                               const QString& katalogTabelle = {});
 
 // For tests: replaces the save dialog shown when the Jet file's folder cannot be written
 // (argument: the proposed path; return "" to cancel). nullptr restores the dialog.

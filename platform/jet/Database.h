@@ -51,6 +51,7 @@ inline constexpr int kNotAQuery = 3219;         // a record source that is no re
 inline constexpr int kRecordDeleted = 3167;     // the record was deleted (by another program)
 inline constexpr int kConflict = 3197;          // another program changed the same data meanwhile
 inline constexpr int kNoTable = 3011;           // Schallplatten is no table (a view, say)
+inline constexpr int kPassword = 3031;          // the file is encrypted with a password
 inline constexpr int kCancelled = 3059;         // the user gave the operation up (Esc)
 } // namespace errors
 

@@ -1,5 +1,7 @@
 #include "platform/jet/JetFunctions.h"
 
+#include "platform/jet/JetLike.h"
+
 #include <QString>
 #include <atomic>
 #include <sqlite3.h>
@@ -158,6 +160,47 @@ void fnKlartext(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, f ? f(wert, laenge) : (laenge >= 0 ? wert.left(laenge) : wert));
 }
 
+std::atomic<KlartextMusterFabrik> klartextMusterFabrik{nullptr};
+
+// Without a matcher of the program's: the pattern against the value's Klartext.
+class KlartextUeberFunktion : public KlartextMuster
+{
+public:
+    explicit KlartextUeberFunktion(const QString& muster) : m_like(muster) {}
+    bool passt(std::string_view utf8Wert) const override
+    {
+        const KlartextFunktion f = klartextFunktion.load();
+        if (!f)
+            return m_like.matchesUtf8(utf8Wert);
+        return m_like.matches(f(QString::fromUtf8(utf8Wert.data(), qsizetype(utf8Wert.size())), -1));
+    }
+
+private:
+    LikePattern m_like;
+};
+
+void fnKlartextWie(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view wert(t ? t : "", std::size_t(sqlite3_value_bytes(argv[0])));
+    // The pattern is prepared once and kept with the statement while it stays the same.
+    auto* muster = static_cast<KlartextMuster*>(sqlite3_get_auxdata(ctx, 1));
+    if (!muster) {
+        const QString text = argText(argv[1]);
+        const KlartextMusterFabrik fabrik = klartextMusterFabrik.load();
+        std::unique_ptr<KlartextMuster> neu = fabrik ? fabrik(text) : nullptr;
+        if (!neu)
+            neu = std::make_unique<KlartextUeberFunktion>(text);
+        const bool passt = neu->passt(wert);
+        // SQLite may free it at once (a pattern that is no constant).
+        sqlite3_set_auxdata(ctx, 1, neu.release(), [](void* v) { delete static_cast<KlartextMuster*>(v); });
+        return sqlite3_result_int(ctx, passt);
+    }
+    sqlite3_result_int(ctx, muster->passt(wert));
+}
+
 } // namespace
 
 void setKlartextFunktion(KlartextFunktion funktion)
@@ -165,10 +208,15 @@ void setKlartextFunktion(KlartextFunktion funktion)
     klartextFunktion.store(funktion);
 }
 
+void setKlartextMusterFabrik(KlartextMusterFabrik fabrik)
+{
+    klartextMusterFabrik.store(fabrik);
+}
+
 void registerJetFunctions(sqlite3* db)
 {
     static const Def defs[] = {
-        {"klartext", 1, fnKlartext}, {"klartext", 2, fnKlartext},
+        {"klartext", 1, fnKlartext}, {"klartext", 2, fnKlartext}, {"klartextwie", 2, fnKlartextWie},
         {"ucase", 1, fnUCase}, {"lcase", 1, fnLCase}, {"len", 1, fnLen},
         {"left", 2, fnLeft},   {"jet_left", 2, fnLeft}, {"right", 2, fnRight}, {"jet_right", 2, fnRight},
         {"mid", 2, fnMid},     {"mid", 3, fnMid},     {"instr", 2, fnInStr}, {"instr", 3, fnInStr},

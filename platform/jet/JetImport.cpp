@@ -149,6 +149,49 @@ bool syncFile(const QString& path)
     return ok;
 }
 
+// The rows a table's data pages hold as libmdb reads them: each page's rows that are not marked
+// deleted and not empty. A row among them that libmdb's fetch passes over could not be decoded.
+// Leaves the table rewound. Reads the pages of the table's map, no more than the file has; -1
+// when the map names a page the file does not have (a file cut short at a page's end).
+qint64 rowsOnPages(MdbTableDef* table, qint64 pageCount)
+{
+    MdbHandle* mdb = table->entry->mdb;
+    const int counts = mdb->fmt->row_count_offset;
+    const int pageSize = int(mdb->fmt->pg_size);
+    qint64 held = 0;
+    mdb_rewind_table(table);
+    table->cur_pg_num = 1; // where mdb_fetch_row starts
+    for (qint64 pages = 0; pages < pageCount && mdb_read_next_dpg(table); ++pages) {
+        const int rows = mdb->pg_buf[counts] | mdb->pg_buf[counts + 1] << 8;
+        for (int r = 0; r < rows && counts + 3 + 2 * r < pageSize; ++r) {
+            int start = 0;
+            size_t size = 0;
+            const bool found = mdb_find_row(mdb, r, &start, &size) == 0;
+            if ((start & 0x4000) || (found && size == 0))
+                continue; // deleted, or an empty place
+            ++held;
+        }
+    }
+    const gint32 missing = table->usage_map ? mdb_map_find_next(mdb, table->usage_map, unsigned(table->map_sz),
+                                                                 guint32(table->cur_phys_pg))
+                                            : 0;
+    mdb_rewind_table(table);
+    return missing >= pageCount ? -1 : held;
+}
+
+// A table Access has deleted but keeps, hidden, until the file is compacted.
+bool isDeletedTable(const char* name)
+{
+    return qstrncmp(name, "~TMPCLP", 7) == 0;
+}
+
+// "2.155 Datensätze" as a count of a table's head: "keinen" and "nur 800" where it counts fewer.
+QString headText(qint64 head, qint64 rows)
+{
+    const QString n = QLocale(QLocale::German, QLocale::Germany).toString(head);
+    return head == 0 ? QStringLiteral("keinen") : head < rows ? QStringLiteral("nur ") + n : n;
+}
+
 // Reports the end phase every beat from a thread of its own while the converting thread waits
 // on SQLite or the disk, so whoever watches sees the work go on. Stops when destroyed.
 class Heartbeat
@@ -198,6 +241,128 @@ bool isJetFile(const QString& path)
     const QByteArray header = file.read(19);
     return header.size() == 19
            && (header.mid(4, 15) == "Standard Jet DB" || header.mid(4, 15) == "Standard ACE DB");
+}
+
+namespace {
+
+quint16 le16At(const QByteArray& b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8);
+}
+quint32 le32At(const QByteArray& b, qsizetype at)
+{
+    return quint32(le16At(b, at)) | quint32(le16At(b, at + 2)) << 16;
+}
+
+// The header page of Jet 4 and ACE files is masked from byte 24 on with RC4 under a fixed key;
+// the encoding key at byte 62 is not zero in an encrypted file.
+quint32 encodingKey(const QByteArray& header)
+{
+    constexpr uchar kMask[4] = {0xC7, 0xDA, 0x39, 0x6B};
+    constexpr int kFrom = 0x18, kKey = 0x3E;
+    if (header.size() < kKey + 4)
+        return 0;
+    uchar s[256];
+    for (int i = 0; i < 256; ++i)
+        s[i] = uchar(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + kMask[i % 4]) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    quint32 key = 0;
+    for (int n = 0, i = 0, j = 0; n < kKey + 4 - kFrom; ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        const uchar k = s[(s[i] + s[j]) & 0xFF];
+        if (n >= kKey - kFrom)
+            key |= quint32(uchar(header[kFrom + n]) ^ k) << (8 * (n - (kKey - kFrom)));
+    }
+    return key;
+}
+
+// The encryption description Access puts into an ACE header page (at byte 665: its length,
+// then the version and flags of Office's EncryptionInfo).
+JetEncryption aceEncryption(const QByteArray& header)
+{
+    constexpr qsizetype kInfo = 0x299;
+    if (header.size() < kInfo + 10 || encodingKey(header) == 0)
+        return JetEncryption::None;
+    const quint16 length = le16At(header, kInfo);
+    if (length == 0) // a key without a description: left to libmdb, which decodes Jet 4's own scheme
+        return JetEncryption::None;
+    if (length < 8 || kInfo + 2 + length > header.size())
+        return JetEncryption::Other;
+    const quint16 major = le16At(header, kInfo + 2);
+    const quint16 minor = le16At(header, kInfo + 4);
+    const quint32 flags = le32At(header, kInfo + 6);
+    constexpr quint32 kCryptoApi = 0x04, kAes = 0x20;
+    if (major == 4 && minor == 4)
+        return JetEncryption::Agile;
+    if (major >= 2 && major <= 4 && minor == 2)
+        return flags & kAes ? JetEncryption::Standard : flags & kCryptoApi ? JetEncryption::Rc4CryptoApi
+                                                                             : JetEncryption::Other;
+    return JetEncryption::Other;
+}
+
+// Whether an Office container (a compound file) holds an encrypted package: its directory
+// names the streams "EncryptionInfo" and "EncryptedPackage". Follows the directory's sectors
+// through the first part of the allocation table, no more of them than the file has.
+bool encryptedContainer(QFile& file, const QByteArray& header)
+{
+    if (header.size() < 512 || !header.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return false;
+    const int shift = le16At(header, 0x1E);
+    if (shift != 9 && shift != 12)
+        return false;
+    const qint64 sector = qint64(1) << shift;
+    const qint64 sectors = file.size() / sector;
+    auto read = [&](quint32 n) { // sector n follows the header, which fills sector -1
+        if (qint64(n) + 1 >= sectors || !file.seek((qint64(n) + 1) * sector))
+            return QByteArray();
+        const QByteArray b = file.read(sector);
+        return b.size() == sector ? b : QByteArray();
+    };
+    // The allocation table's sectors the header lists (the first 109), read as needed.
+    QHash<quint32, QByteArray> fat;
+    auto next = [&](quint32 n) -> quint32 {
+        const quint32 perSector = quint32(sector / 4);
+        const quint32 index = n / perSector;
+        if (index >= 109)
+            return 0xFFFFFFFE;
+        if (!fat.contains(index))
+            fat.insert(index, read(le32At(header, 0x4C + 4 * index)));
+        const QByteArray& table = fat[index];
+        return table.isEmpty() ? 0xFFFFFFFE : le32At(table, 4 * (n % perSector));
+    };
+    bool info = false, package = false;
+    quint32 n = le32At(header, 0x30);
+    for (qint64 seen = 0; n < 0xFFFFFFFA && seen < sectors && !(info && package); ++seen, n = next(n)) {
+        const QByteArray dir = read(n);
+        if (dir.isEmpty())
+            return false;
+        for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
+            const int bytes = qMin<int>(le16At(dir, e + 0x40), 64);
+            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + e),
+                                                    qMax(0, bytes / 2 - 1));
+            info = info || name == QLatin1String("EncryptionInfo");
+            package = package || name == QLatin1String("EncryptedPackage");
+        }
+    }
+    return info && package;
+}
+
+} // namespace
+
+JetEncryption jetEncryption(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return JetEncryption::None;
+    const QByteArray header = file.read(4096);
+    if (header.size() >= 19 && header.mid(4, 15) == "Standard ACE DB")
+        return aceEncryption(header);
+    return encryptedContainer(file, header) ? JetEncryption::Container : JetEncryption::None;
 }
 
 QString convertedFilePath(const QString& jetPath)
@@ -251,11 +416,43 @@ DbError damagedJetFile(const QString& source, const QString& detail)
                        .arg(source, detail)};
 }
 
+DbError passwordProtectedJetFile(const QString& source, JetEncryption encryption)
+{
+    return DbError{errors::kPassword,
+                   QStringLiteral("%1 '%2' ist durch ein Kennwort geschützt (verschlüsselt) und kann ohne das "
+                                  "Kennwort weder gelesen noch umgewandelt werden. Öffnen Sie sie in Access mit dem "
+                                  "Kennwort, entfernen Sie es dort (Datei > Informationen > Datenbank entschlüsseln) "
+                                  "und öffnen Sie die Datei dann hier noch einmal. Die Datei wurde nicht verändert; "
+                                  "es wurde keine neue Datei angelegt.")
+                       .arg(encryption == JetEncryption::Container ? QStringLiteral("Die Datei")
+                                                                   : QStringLiteral("Die Access-Datenbank"),
+                            source)};
+}
+
+DbError unreadableJetRow(const QString& source, const QString& detail)
+{
+    return DbError{errors::kDamaged,
+                   QStringLiteral("Die Access-Datenbank '%1' kann nicht umgewandelt werden: %2. Die Datei muss "
+                                  "deshalb nicht beschädigt sein; Access kann sie womöglich noch öffnen. Wenn ja, "
+                                  "komprimieren und reparieren Sie sie dort und versuchen Sie es dann noch einmal. "
+                                  "Die Datei wurde nicht verändert; es wurde keine neue Datei angelegt.")
+                       .arg(source, detail)};
+}
+
+DbError outOfMemoryJetImport()
+{
+    return DbError{errors::kGeneral, QStringLiteral("Für die Umwandlung reichte der Arbeitsspeicher nicht. Die "
+                                                    "Access-Datenbank wurde nicht verändert; es wurde keine neue "
+                                                    "Datei angelegt.")};
+}
+
 DbError checkJetImport(const QString& source, const QString& target, bool overwrite)
 {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile())
         return DbError{errors::kFileNotFound, QStringLiteral("Die Datenbankdatei '%1' wurde nicht gefunden.").arg(source)};
+    if (const JetEncryption encryption = jetEncryption(source); encryption != JetEncryption::None)
+        return passwordProtectedJetFile(source, encryption);
     if (!isJetFile(source))
         return DbError{errors::kUnrecognisedFormat, QStringLiteral("Die Datei '%1' ist keine Access-Datenbank.").arg(source)};
     const QFileInfo targetInfo(target);
@@ -266,6 +463,26 @@ DbError checkJetImport(const QString& source, const QString& target, bool overwr
         return DbError{errors::kCannotOpen,
                        QStringLiteral("Die Datei '%1' gibt es schon; sie wurde nicht überschrieben.").arg(target)};
     return {};
+}
+
+QStringList jetTables(const QString& source, DbError* error)
+{
+    *error = checkJetImport(source, QString(), true);
+    if (error->isError())
+        return {};
+    MdbCloser mdb{mdb_open(QFile::encodeName(source).constData(), MDB_NOFLAGS)};
+    GPtrArray* catalog = mdb.mdb && mdb.mdb->fmt ? mdb_read_catalog(mdb.mdb, MDB_TABLE) : nullptr;
+    if (!catalog) {
+        *error = damagedJetFile(source, QStringLiteral("das Inhaltsverzeichnis ist unlesbar"));
+        return {};
+    }
+    QStringList names;
+    for (guint i = 0; i < catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        if (entry && entry->object_type == MDB_TABLE && mdb_is_user_table(entry) && !isDeletedTable(entry->object_name))
+            names << QString::fromUtf8(entry->object_name);
+    }
+    return names;
 }
 
 JetTargetFile::JetTargetFile(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {}
@@ -394,7 +611,7 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
     };
 
     const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isFile() || !isJetFile(source))
+    if (!sourceInfo.isFile() || !isJetFile(source) || jetEncryption(source) != JetEncryption::None)
         return fail(checkJetImport(source, tempPath, true));
     const qint64 fileSize = sourceInfo.size();
     MdbCloser mdb{mdb_open(QFile::encodeName(source).constData(), MDB_NOFLAGS)};
@@ -419,6 +636,7 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
     MdbCatalogEntry* directory = nullptr;
     MdbCatalogEntry* complexColumns = nullptr;
     MdbCatalogEntry* relationships = nullptr;
+    QStringList deleted; // tables Access deleted and keeps until the file is compacted
     int queries = 0, forms = 0, reports = 0, macros = 0, modules = 0, linked = 0, odbc = 0;
     for (guint i = 0; i < catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
@@ -430,7 +648,9 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             continue; // the system's own, and what Access makes and hides for forms and reports
         switch (entry->object_type) {
         case MDB_TABLE:
-            if (mdb_is_user_table(entry))
+            if (mdb_is_user_table(entry) && isDeletedTable(entry->object_name))
+                deleted << QString::fromUtf8(entry->object_name);
+            else if (mdb_is_user_table(entry))
                 tables << entry;
             else if (qstrcmp(entry->object_name, "MSysObjects") == 0)
                 directory = entry;
@@ -475,7 +695,13 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
                 return nullptr;
             return mdb.mdb->pg_buf + col->cur_value_start;
         };
-        mdb_rewind_table(list.table);
+        // Its head's count may be stale either way, as any table's; only an entry the pages
+        // hold that cannot be read would hide a table.
+        const qint64 held = rowsOnPages(list.table, pageCount);
+        if (held < 0)
+            return fail(damagedJetFile(source, QStringLiteral("die Datei ist unvollständig")));
+        if (held > 0 && list.table->num_rows == 0)
+            list.table->num_rows = 1; // libmdb reads nothing of a table whose head counts none
         qint64 entries = 0;
         while (entries <= fileSize && mdb_fetch_row(list.table)) {
             ++entries;
@@ -487,8 +713,10 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             if (t && (t[0] | t[1] << 8) == 4 && !hidden)
                 ++odbc;
         }
-        if (entries != qint64(list.table->num_rows))
-            return fail(damagedJetFile(source, QStringLiteral("das Inhaltsverzeichnis ist unvollständig")));
+        if (entries < held)
+            return fail(unreadableJetRow(source, QStringLiteral("%1 von %2 Einträgen ihres Inhaltsverzeichnisses können "
+                                                                "nicht gelesen werden")
+                                                     .arg(held - entries).arg(held)));
     }
     odbc = qMin(odbc, reports);
     reports -= odbc;
@@ -503,6 +731,11 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
     leave(macros, QStringLiteral("Makro"), QStringLiteral("Makros"));
     leave(modules, QStringLiteral("Modul"), QStringLiteral("Module"));
     leave(linked, QStringLiteral("verknüpfte Tabelle"), QStringLiteral("verknüpfte Tabellen"));
+    if (!deleted.isEmpty())
+        result.leftOut << QStringLiteral("%1 in Access gelöschte %2 (%3), die Access bis zum Komprimieren aufhebt")
+                              .arg(deleted.size())
+                              .arg(deleted.size() == 1 ? QStringLiteral("Tabelle") : QStringLiteral("Tabellen"),
+                                   deleted.join(QStringLiteral(", ")));
     if (tables.isEmpty())
         return fail(DbError{errors::kGeneral,
                             QStringLiteral("Die Access-Datenbank '%1' enthält keine Tabelle; es gibt nichts "
@@ -601,7 +834,11 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
         JetImportProgress progress{name, 0, expected, index, tableCount};
         if (options.progress && index > 0)
             options.progress(progress);
-        mdb_rewind_table(table.table);
+        const qint64 held = rowsOnPages(table.table, pageCount);
+        if (held < 0)
+            return damaged(QStringLiteral("die Datei ist unvollständig"));
+        if (held > 0 && expected == 0)
+            table.table->num_rows = 1; // libmdb reads nothing of a table whose head counts none
         qint64 rows = 0;
         qint64 bytesReported = 0;
         QElapsedTimer sinceReport;
@@ -613,6 +850,7 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
                 return damaged(QStringLiteral("die Zeilen der Tabelle %1 enden nicht").arg(jetName));
             if (cancelled())
                 return Copied::Cancelled;
+            copy.startRow(int(table.table->cur_row) - 1); // the fetch has moved on past its row
             QString why;
             for (guint c = 0; c < columns->len; ++c) {
                 if (!copy.bind(out.stmt, c, &why)) {
@@ -620,7 +858,10 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
                         result.error = writeError(out.db);
                         return Copied::Failed;
                     }
-                    return damaged(QStringLiteral("Tabelle %1, Datensatz %2: %3").arg(jetName).arg(rows).arg(why));
+                    result.error = unreadableJetRow(source, QStringLiteral("der Datensatz %1 der Tabelle %2 kann "
+                                                                           "nicht gelesen werden (%3)")
+                                                                .arg(rows).arg(jetName, why));
+                    return Copied::Failed;
                 }
             }
             if (sqlite3_step(out.stmt) != SQLITE_DONE) {
@@ -641,14 +882,16 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
             }
         }
         out.finish();
-        if (rows < expected)
-            return damaged(QStringLiteral("in der Tabelle %1 sind %2 von %3 Datensätzen lesbar")
-                               .arg(jetName).arg(rows).arg(expected));
-        if (rows > expected)
+        // A head's count may be stale either way; a row the pages hold that did not read is lost.
+        if (rows < held) {
+            result.error = unreadableJetRow(source, QStringLiteral("in der Tabelle %1 können %2 von %3 Datensätzen nicht "
+                                                                   "gelesen werden")
+                                                        .arg(jetName).arg(held - rows).arg(held));
+            return Copied::Failed;
+        }
+        if (rows != expected && schema == QLatin1String("main"))
             result.notes << QStringLiteral("Tabelle %1: %2 übernommen, der Kopf der Tabelle zählt %3")
-                                .arg(name, rowsText(rows),
-                                     expected == 0 ? QStringLiteral("keinen")
-                                                   : QStringLiteral("nur ") + QLocale(QLocale::German, QLocale::Germany).toString(expected));
+                                .arg(name, rowsText(rows), headText(expected, rows));
         if (!calculated.isEmpty() && schema == QLatin1String("main"))
             result.notes << QStringLiteral("Tabelle %1, in Access berechnete Spalten %2: die Werte übernommen, die "
                                            "Access zuletzt berechnet hat; sie werden nicht mehr neu berechnet")
@@ -658,6 +901,12 @@ JetImportResult writeJetCopy(const QString& source, const QString& tempPath, con
                 result.leftOut << QStringLiteral("die Werte der berechneten Spalte %1.%2 in %3")
                                       .arg(name, QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name),
                                            rowsText(n, true));
+        for (guint c = 0; c < columns->len && schema == QLatin1String("main"); ++c)
+            if (const qint64 n = copy.lostCharacters(c))
+                result.notes << QStringLiteral("Spalte %1.%2: in %3 stehen Zeichen, die es in der Codepage der Datei "
+                                               "nicht gibt, als „?“")
+                                    .arg(name, QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(columns, c))->name),
+                                         rowsText(n, true));
         if (copy.packedAttachments() > 0)
             result.notes << QStringLiteral("Tabelle %1: %2 Anlagen ließen sich nicht entpacken und stehen so in der "
                                            "Spalte %3, wie Access sie speichert")

@@ -19,6 +19,22 @@ namespace klang::jet {
 // extension decide nothing.
 bool isJetFile(const QString& path);
 
+// How a file is encrypted as a whole with a password (Access 2007 and later, "Mit Kennwort
+// verschlüsseln"). No reader can read such a file without the password.
+enum class JetEncryption {
+    None,
+    Agile,         // Office "agile" encryption (an XML descriptor; Access 2010 and later)
+    Standard,      // Office standard encryption (AES)
+    Rc4CryptoApi,  // RC4 through the CryptoAPI (Access 2007)
+    Other,         // an encryption description of another version
+    Container,     // an Office container (compound file) holding "EncryptionInfo" and "EncryptedPackage"
+};
+
+// Reads the encryption description an ACE file's header page holds behind its encoding key
+// (its version and flags tell the forms apart), or the streams of an Office container. Only
+// the first bytes and the container's directory are read; anything that does not parse is None.
+JetEncryption jetEncryption(const QString& path);
+
 // Where the SQLite copy of a Jet file goes: beside it, "Archiv.mdb" -> "Archiv (SQLite).mdb"
 // (the extension is kept, and ".accdb" becomes ".mdb", so the open dialogs' filter shows it).
 QString convertedFilePath(const QString& jetPath);
@@ -82,8 +98,20 @@ DbError checkJetImport(const QString& source, const QString& target, bool overwr
 
 // "Die Access-Datenbank '...' ist beschädigt und kann nicht umgewandelt werden (detail). ..."
 DbError damagedJetFile(const QString& source, const QString& detail);
+// "Die Access-Datenbank '...' ist durch ein Kennwort geschützt ... kann ohne das Kennwort nicht
+// umgewandelt werden ..."
+DbError passwordProtectedJetFile(const QString& source, JetEncryption encryption);
+// "Die Access-Datenbank '...' kann nicht umgewandelt werden: ... kann nicht gelesen werden ...":
+// a row or value this reader cannot decode, which need not mean that the file is damaged.
+DbError unreadableJetRow(const QString& source, const QString& detail);
+// "Für die Umwandlung reichte der Arbeitsspeicher nicht ..."
+DbError outOfMemoryJetImport();
 // "Die Umwandlung wurde abgebrochen. ..."
 DbError cancelledJetImport();
+
+// The names of the tables a conversion of source would copy, without their hidden tables of
+// attachments and multiple values. Runs libmdb in this process, as writeJetCopy does.
+QStringList jetTables(const QString& source, DbError* error);
 
 // Removes what killed conversions into target left behind (hidden new files no live
 // conversion holds).

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -116,10 +117,16 @@ QString JetImportProcess::helperProgram()
     return beside;
 }
 
+void JetImportProcess::startListing(const QString& source)
+{
+    start(source, QString(), false);
+}
+
 void JetImportProcess::start(const QString& source, const QString& target, bool overwrite)
 {
     if (m_running)
         return;
+    m_listing = target.isEmpty();
     m_running = true;
     m_result = {};
     m_source = source;
@@ -130,8 +137,8 @@ void JetImportProcess::start(const QString& source, const QString& target, bool 
     m_exited = false;
     m_end = End::Open;
     m_buffer.clear();
-    DbError error = checkJetImport(source, target, overwrite);
-    if (!error.isError()) {
+    DbError error = m_listing ? checkJetImport(source, QString(), true) : checkJetImport(source, target, overwrite);
+    if (!error.isError() && !m_listing) {
         m_file = std::make_unique<JetTargetFile>(target);
         m_file->create(&error);
     }
@@ -144,7 +151,8 @@ void JetImportProcess::start(const QString& source, const QString& target, bool 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KLANGTRUHE_JETIMPORT_BEAT_MS"), QString::number(qMax(m_stallLimitMs / 4, 10)));
     m_process->setProcessEnvironment(environment);
-    m_process->start(helperProgram(), {source, m_file->path()});
+    m_process->start(helperProgram(), m_listing ? QStringList{QStringLiteral("--tabellen"), source}
+                                                : QStringList{source, m_file->path()});
     m_stall.start(m_stallLimitMs);
 }
 
@@ -265,7 +273,7 @@ void JetImportProcess::processEnded(bool crashed, int exitCode)
                                                               m_errors.trimmed().split('\n').last())))});
     if (m_end == End::Garbled || crashed || exitCode != 0 || !m_reported)
         return finish(damagedJetFile(m_source, QStringLiteral("das Lesen der Datei brach ab")));
-    if (!m_result.ok)
+    if (!m_result.ok || m_listing)
         return finish(m_result.error);
     DbError error;
     m_file->putInPlace(m_source, m_overwrite, &error);
@@ -299,6 +307,18 @@ void JetImportProcess::finish(const DbError& error)
     emit finished();
 }
 
+JetImportResult JetImportProcess::tables(const QString& source)
+{
+    JetImportProcess job;
+    // The list only spares a question: a helper that does not answer soon is not waited for.
+    job.setStallLimit(qMin(job.m_stallLimitMs, kListingLimitMs));
+    QEventLoop loop;
+    connect(&job, &JetImportProcess::finished, &loop, &QEventLoop::quit);
+    job.startListing(source);
+    loop.exec();
+    return job.result();
+}
+
 JetImportResult JetImportProcess::run(const QString& source, const QString& target, bool overwrite, int stallLimitMs)
 {
     JetImportProcess job;
@@ -314,9 +334,10 @@ JetImportResult JetImportProcess::run(const QString& source, const QString& targ
 int jetImportHelperMain(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: klang-jetimport <Jet file> <new file>\n");
+        std::fprintf(stderr, "usage: klang-jetimport <Jet file> <new file> | --tabellen <Jet file>\n");
         return 2;
     }
+    const bool listing = qstrcmp(argv[1], "--tabellen") == 0;
     // The report has a descriptor of its own; whatever libmdb prints goes to stderr.
     const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (out < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
@@ -339,12 +360,27 @@ int jetImportHelperMain(int argc, char** argv)
     options.slowFinishMs = qEnvironmentVariableIntValue("KLANGTRUHE_JETIMPORT_SLOW_FINISH_MS");
     JetImportResult r;
     try {
-        r = writeJetCopy(QFile::decodeName(argv[1]), QFile::decodeName(argv[2]), options);
+        if (listing) {
+            r.tables = jetTables(QFile::decodeName(argv[2]), &r.error);
+            r.ok = !r.error.isError();
+        } else {
+            r = writeJetCopy(QFile::decodeName(argv[1]), QFile::decodeName(argv[2]), options);
+        }
     } catch (const std::bad_alloc&) {
         r = {};
-        r.error = DbError{errors::kGeneral, QStringLiteral("Für die Umwandlung reichte der Arbeitsspeicher nicht. Die "
-                                                           "Access-Datenbank wurde nicht verändert; es wurde keine "
-                                                           "neue Datei angelegt.")};
+        r.error = outOfMemoryJetImport();
+    } catch (const std::system_error& e) {
+        // A thread that cannot start (its stack is refused under a limit of the address space)
+        // or another resource the system refuses: no word about the file.
+        r = {};
+        const std::error_condition why = e.code().default_error_condition();
+        r.error = why == std::errc::not_enough_memory || why == std::errc::resource_unavailable_try_again
+                      ? outOfMemoryJetImport()
+                      : DbError{errors::kGeneral,
+                                QStringLiteral("Die Umwandlung scheiterte an einem Fehler des Systems (%1). Die "
+                                               "Access-Datenbank wurde nicht verändert; es wurde keine neue Datei "
+                                               "angelegt.")
+                                    .arg(QString::fromLocal8Bit(e.what()))};
     }
     for (qsizetype i = 0; i < r.tables.size(); ++i)
         writeLine(out, "table\t" + QByteArray::number(r.rowCounts.value(i)) + '\t' + field(r.tables[i]));

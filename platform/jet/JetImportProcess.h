@@ -24,6 +24,8 @@ class JetImportProcess : public QObject
 public:
     // Time without a word from the helper after which it is taken for hung.
     static constexpr int kDefaultStallLimitMs = 20000;
+    // The most tables() waits for a word from the helper.
+    static constexpr int kListingLimitMs = 5000;
 
     explicit JetImportProcess(QObject* parent = nullptr);
     ~JetImportProcess() override; // a running helper is killed and its file removed
@@ -44,9 +46,15 @@ public:
     bool isRunning() const { return m_running; }
     const JetImportResult& result() const { return m_result; }
 
+    // Starts reading only the names of the tables a conversion of source would copy (they are
+    // result().tables); no file is written.
+    void startListing(const QString& source);
+
     // Runs one conversion and waits for it in a local event loop (tools and tests).
     static JetImportResult run(const QString& source, const QString& target, bool overwrite = false,
                                int stallLimitMs = 0);
+    // startListing, waited for the same way (at most kListingLimitMs without a word).
+    static JetImportResult tables(const QString& source);
 
 signals:
     void progress(const klang::jet::JetImportProgress& progress);
@@ -66,6 +74,7 @@ private:
     std::unique_ptr<JetTargetFile> m_file;
     QString m_source;
     bool m_overwrite = false;
+    bool m_listing = false;  // only the names of the tables are read
     bool m_running = false;
     bool m_reported = false; // the helper's last line (ok or error) arrived
     bool m_exited = false;   // the helper is gone; what it wrote is still read
@@ -77,7 +86,8 @@ private:
     JetImportResult m_result;
 };
 
-// The helper's main: klang-jetimport <Jet file> <new file>. Reports on stdout, one line each:
+// The helper's main: klang-jetimport <Jet file> <new file>, or klang-jetimport --tabellen
+// <Jet file> for the names of the tables alone ("table 0 <name>" each). Reports on stdout, one line each:
 // "started", "progress <tableIndex> <tableCount> <row> <rows> <table>", "finishing" (the end
 // phase goes on), "table <rows> <name>",
 // "left <text>", then "ok" or "error <number> <text>"; fields are tab-separated and text is

@@ -303,6 +303,52 @@ const char* sqliteType(int jetType)
     }
 }
 
+TableCopy::TableCopy(MdbHandle* mdb, GPtrArray* columns, qint64 pageCount)
+    : m_mdb(mdb), m_columns(columns), m_pageCount(pageCount), m_pageSize(int(mdb->fmt->pg_size)),
+      m_jet3(mdb->f->jet_version == MDB_VER_JET3)
+{
+    m_lost.resize(columns->len, 0);
+    // libmdb's iconv turns the five bytes Windows-1252 leaves undefined into "?"; Access
+    // reads them as the control characters of the same number, and so does this reader.
+    // A file that names no code page is read as Windows-1252 by libmdb too.
+    m_windows1252 = m_jet3 && (mdb->f->code_page == 1252 || mdb->f->code_page == 0)
+                    && qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET");
+}
+
+void TableCopy::startRow(int row)
+{
+    m_nullMask = -1;
+    int start = 0;
+    size_t size = 0;
+    if (mdb_find_row(m_mdb, row, &start, &size) != 0 || size < 2)
+        return;
+    start &= 0x1FFF;
+    const unsigned char* p = m_mdb->pg_buf + start;
+    const int count = m_jet3 ? p[0] : p[0] | p[1] << 8;
+    const int bytes = (count + 7) / 8;
+    const int tail = bytes + (m_jet3 ? 1 : 2); // the mask and the count of variable columns before it
+    if (count <= 0 || tail > int(size))
+        return;
+    m_nullMask = start + int(size) - bytes;
+    m_maskBytes = bytes;
+    const unsigned char* v = m_mdb->pg_buf + m_nullMask - (m_jet3 ? 1 : 2);
+    m_rowVariable = m_jet3 ? v[0] : unsigned(v[0] | v[1] << 8);
+}
+
+bool TableCopy::present(const MdbColumn* col) const
+{
+    if (m_nullMask < 0 || col->col_num < 0 || col->col_num / 8 >= m_maskBytes)
+        return false;
+    if (!col->is_fixed && col->var_col_num >= m_rowVariable)
+        return false; // a column added after the row was written
+    return (m_mdb->pg_buf[m_nullMask + col->col_num / 8] & (1 << (col->col_num % 8))) != 0;
+}
+
+qint64 TableCopy::lostCharacters(unsigned column) const
+{
+    return column < m_lost.size() ? m_lost[column] : 0;
+}
+
 void TableCopy::setCalculated(unsigned column, int resultType)
 {
     if (m_calculated.size() <= column) {
@@ -326,8 +372,16 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
         return sqlite3_bind_int(stmt, param, col->cur_value_len == 0 ? 1 : 0) == SQLITE_OK;
     const int start = col->cur_value_start;
     const int len = col->cur_value_len;
-    if (len == 0)
+    if (len == 0) {
+        // libmdb gives an empty value and NULL alike; the row's null mask tells them apart.
+        if (!calculated && present(col)) {
+            if (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO)
+                return sqlite3_bind_text(stmt, param, "", 0, SQLITE_STATIC) == SQLITE_OK;
+            if (col->col_type == MDB_BINARY || col->col_type == MDB_OLE)
+                return sqlite3_bind_zeroblob(stmt, param, 0) == SQLITE_OK;
+        }
         return sqlite3_bind_null(stmt, param) == SQLITE_OK;
+    }
     if (start < 0 || len < 0 || start > m_pageSize || len > m_pageSize - start) {
         *why = QStringLiteral("ein Wert liegt außerhalb seiner Seite");
         return false;
@@ -391,7 +445,7 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
     case MDB_REPID:
         return need(16) && bindVariant(stmt, param, guidText(p));
     case MDB_TEXT:
-        return bindVariant(stmt, param, text(p, size_t(len)));
+        return bindVariant(stmt, param, text(p, size_t(len), i));
     case MDB_MEMO:
     case MDB_OLE: {
         QByteArray bytes;
@@ -408,7 +462,7 @@ bool TableCopy::bind(sqlite3_stmt* stmt, unsigned i, QString* why)
                                        SQLITE_TRANSIENT) == SQLITE_OK;
         }
         return bindVariant(stmt, param, text(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                             size_t(bytes.size())));
+                                             size_t(bytes.size()), i));
     }
     default: // binary and types this reader does not know: the bytes as they are
         return sqlite3_bind_blob(stmt, param, p, len, SQLITE_TRANSIENT) == SQLITE_OK;
@@ -443,24 +497,41 @@ bool TableCopy::bindVariant(sqlite3_stmt* stmt, int param, const QVariant& v)
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
         return sqlite3_bind_int64(stmt, param, v.toLongLong()) == SQLITE_OK;
     const QByteArray utf8 = v.toString().toUtf8();
+    if (utf8.isEmpty()) // an empty text, which a null pointer would make NULL
+        return sqlite3_bind_text(stmt, param, "", 0, SQLITE_STATIC) == SQLITE_OK;
     return sqlite3_bind_text64(stmt, param, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                                SQLITE_UTF8) == SQLITE_OK;
 }
 
-QString TableCopy::text(const unsigned char* p, size_t n)
+QString TableCopy::text(const unsigned char* p, size_t n, unsigned column)
 {
     if (n == 0)
         return QString();
     if (!m_jet3)
         return decodeUnicode(p, n);
+    if (m_windows1252) {
+        // Windows-1252 as Access reads it: 0x80-0x9F by the table, undefined ones as U+0081 ...
+        static constexpr char16_t kHigh[32] = {
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+        QString out(qsizetype(n), Qt::Uninitialized);
+        for (size_t k = 0; k < n; ++k)
+            out[qsizetype(k)] = QChar(p[k] >= 0x80 && p[k] < 0xA0 ? kHigh[p[k] - 0x80] : char16_t(p[k]));
+        return out;
+    }
     // Jet 3 text is in the file's code page (Windows-1252 unless the file says otherwise);
     // libmdb knows the code pages. Three bytes of UTF-8 per byte is the most it can need.
     m_textBuffer.resize(n * 3 + 16);
     const int written = mdb_unicode2ascii(m_mdb, reinterpret_cast<const char*>(p), n, m_textBuffer.data(),
                                           m_textBuffer.size() - 1);
-    if (written <= 0)
-        return QString();
-    return QString::fromUtf8(m_textBuffer.data(), qMin<qsizetype>(written, qsizetype(m_textBuffer.size() - 1)));
+    const QString out = written <= 0 ? QString()
+                                     : QString::fromUtf8(m_textBuffer.data(),
+                                                         qMin<qsizetype>(written, qsizetype(m_textBuffer.size() - 1)));
+    // A byte without a character in the code page comes out as "?": the report names the column.
+    if (out.count(QLatin1Char('?')) > std::count(p, p + n, '?') && column < m_lost.size())
+        ++m_lost[column];
+    return out;
 }
 
 bool TableCopy::longValue(const unsigned char* p, int len, QByteArray* out, QString* why)

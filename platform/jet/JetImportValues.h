@@ -45,11 +45,7 @@ std::optional<QVariant> calculatedValue(int resultType, const unsigned char* p, 
 class TableCopy
 {
 public:
-    TableCopy(MdbHandle* mdb, GPtrArray* columns, qint64 pageCount)
-        : m_mdb(mdb), m_columns(columns), m_pageCount(pageCount),
-          m_pageSize(int(mdb->fmt->pg_size)), m_jet3(mdb->f->jet_version == MDB_VER_JET3)
-    {
-    }
+    TableCopy(MdbHandle* mdb, GPtrArray* columns, qint64 pageCount);
 
     // The column whose values are attachments as Access packs them: copied as the files' bytes.
     void setAttachmentColumn(unsigned column) { m_attachmentColumn = column; }
@@ -63,6 +59,14 @@ public:
     // Values of calculated columns that did not read as their type and were left empty.
     qint64 unreadableCalculated(unsigned column) const;
 
+    // Jet 3 values whose bytes have no character in the file's code page (libmdb's "?").
+    qint64 lostCharacters(unsigned column) const;
+
+    // Finds the null mask of the row libmdb's fetch has just read (row `row` of the page in its
+    // buffer): a value of no bytes is an empty text or binary value where the mask says it is
+    // there, NULL where it does not.
+    void startRow(int row);
+
     // Binds the current row's value of column i (1-based parameter i + 1). False when the
     // value cannot be read (a damaged page); why says what.
     bool bind(sqlite3_stmt* stmt, unsigned i, QString* why);
@@ -70,7 +74,8 @@ public:
 private:
     bool bindCalculated(sqlite3_stmt* stmt, unsigned i, const unsigned char* p, int len);
     static bool bindVariant(sqlite3_stmt* stmt, int param, const QVariant& v);
-    QString text(const unsigned char* p, size_t n);
+    QString text(const unsigned char* p, size_t n, unsigned column);
+    bool present(const MdbColumn* col) const;
     // The bytes of a Memo or OLE value: inline, on one other page, or on a chain of pages.
     // The chain is followed at most once per page of the file and must add up to the length
     // the value announces, so a damaged chain is reported, never copied in part.
@@ -84,6 +89,11 @@ private:
     std::vector<char> m_textBuffer;
     std::vector<int> m_calculated;        // per column: its result type, 0 when not calculated
     std::vector<qint64> m_unreadable;     // per column: calculated values left empty
+    std::vector<qint64> m_lost;           // per column: Jet 3 values with characters lost
+    bool m_windows1252 = false;           // Jet 3 text in Windows-1252, decoded here
+    int m_nullMask = -1;                  // the current row's null mask in the page, -1: unknown
+    int m_maskBytes = 0;
+    unsigned m_rowVariable = 0;           // variable-length columns the current row holds
     unsigned m_attachmentColumn = UINT_MAX;
     qint64 m_packedAttachments = 0;
     qint64 m_bytes = 0;

@@ -1,9 +1,11 @@
 #include "platform/jet/JetLike.h"
 
+#include "platform/jet/SearchFold.h"
 #include "platform/jet/Utf.h"
 
 #include <QChar>
 #include <algorithm>
+#include <array>
 
 namespace klang::jet {
 
@@ -51,10 +53,10 @@ LikePattern::LikePattern(QStringView pattern)
                 item.kind = Item::Set;
                 item.negated = cps[i + 1] == '!';
                 for (std::size_t k = setStart; k < j; ++k) {
-                    char32_t lo = foldCase(cps[k]);
+                    char32_t lo = foldForSearch(cps[k]);
                     char32_t hi = lo;
                     if (k + 2 < j && cps[k + 1] == '-') {
-                        hi = foldCase(cps[k + 2]);
+                        hi = foldForSearch(cps[k + 2]);
                         if (hi < lo)
                             std::swap(lo, hi);
                         k += 2;
@@ -65,7 +67,7 @@ LikePattern::LikePattern(QStringView pattern)
             }
         } else {
             item.kind = Item::Literal;
-            item.ch = foldCase(c);
+            item.ch = foldForSearch(c);
         }
         m_needsBeyondAscii = m_needsBeyondAscii || (item.kind == Item::Literal && item.ch >= 0x80);
         m_items.push_back(std::move(item));
@@ -86,6 +88,19 @@ LikePattern::LikePattern(QStringView pattern)
             needle += char(item.ch);
         }
         m_asciiNeedle = needle;
+        m_bytewise = !needle.empty() && needle.find('\0') == std::string::npos;
+        // The ASCII letters some character beyond ASCII folds into.
+        static const std::array<bool, 128> partner = [] {
+            std::array<bool, 128> t{};
+            for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+                const char32_t f = foldForSearch(u);
+                if (f < 0x80)
+                    t[f] = true;
+            }
+            return t;
+        }();
+        m_foldedIntoNeedle = std::any_of(needle.begin(), needle.end(),
+                                         [](char c) { return c > 0 && partner[std::size_t(c)]; });
     }
 }
 
@@ -144,7 +159,7 @@ bool LikePattern::matchSource(Source text) const
             continue;
         }
         Source before = text;
-        const char32_t c = foldCase(text.next());
+        const char32_t c = foldForSearch(text.next());
         if (p < n && itemMatches(m_items[p], c)) {
             ++p;
             continue;
@@ -175,20 +190,27 @@ bool LikePattern::matchesUtf8(std::string_view text) const
             high |= static_cast<unsigned char>(c);
         if (!(high & 0x80) && m_needsBeyondAscii)
             return false;
-        if (!(high & 0x80)) {
+        if (!(high & 0x80) || m_bytewise) {
             const std::size_t m = m_asciiNeedle.size();
-            if (text.size() < m)
-                return false;
             auto same = [](char t, char n) {
                 return n == '\0' || ((t >= 'A' && t <= 'Z') ? char(t + 32) : t) == n;
             };
+            // Only where the first character stands (in either case) can a match begin.
+            const char erstes = m_asciiNeedle[0];
+            const char erstesGross = (erstes >= 'a' && erstes <= 'z') ? char(erstes - 32) : erstes;
             for (std::size_t i = 0; i + m <= text.size(); ++i) {
-                std::size_t k = 0;
+                if (erstes != '\0' && text[i] != erstes && text[i] != erstesGross)
+                    continue;
+                std::size_t k = 1;
                 while (k < m && same(text[i + k], m_asciiNeedle[k]))
                     ++k;
                 if (k == m)
                     return true;
             }
+            // Beyond ASCII: the bytes hold no match, and only a character folding into one of
+            // the text's letters could make one.
+            if ((high & 0x80) && m_foldedIntoNeedle)
+                return matchSource(detail::Utf8Cursor{text});
             return false;
         }
     }

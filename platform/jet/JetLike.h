@@ -8,7 +8,8 @@
 //   [abc]    one of the listed characters; [a-z] a range; [!x] or [!a-c] anything but those
 //   [*] [?] [#] [[]   the character itself
 // Every other character, including %, _ and the backslash, stands for itself. The comparison
-// ignores case, umlauts included (Ä matches ä). A malformed bracket (no closing ]) matches
+// ignores case, umlauts included (Ä matches ä), and folds as the searches do
+// (foldForSearch: İ matches i). A malformed bracket (no closing ]) matches
 // the "[" literally, so user text never makes a statement fail.
 
 #include <QString>
@@ -47,12 +48,18 @@ private:
     // A character of the pattern that only a character beyond ASCII matches: no ASCII text
     // holds it.
     bool m_needsBeyondAscii = false;
+    // The ASCII text has no "?": it is searched bytewise in any UTF-8 text (no byte of a
+    // character beyond ASCII equals one of its bytes) ...
+    bool m_bytewise = false;
+    // ... and only a text with a character that folds into one of its letters (the long s, the
+    // Kelvin sign, the dotted capital I) needs the matcher when the bytes hold no match.
+    bool m_foldedIntoNeedle = false;
 };
 
 // One-off convenience: does text match the Jet pattern?
 bool jetLike(QStringView text, QStringView pattern);
 
-// Simple case folding of one code point as the matcher and the collation use it.
+// Simple case folding of one code point as the collation uses it.
 char32_t foldCase(char32_t c);
 
 } // namespace klang::jet

@@ -18,7 +18,7 @@ PartConnections::PartConnections(const QString& path, const QByteArray& fileId) 
 
 PartConnections::~PartConnections() = default;
 
-bool PartConnections::with(int part, const std::function<void(sqlite3*)>& work)
+bool PartConnections::with(int part, const std::function<void(sqlite3*)>& work, DbError* error)
 {
     if (part < 0 || m_path.isEmpty())
         return false;
@@ -38,7 +38,7 @@ bool PartConnections::with(int part, const std::function<void(sqlite3*)>& work)
         }
         // Tried again at the next use: the file may be locked for a moment. A file put in the
         // path's place since the catalogue was opened is not read beside it.
-        if (!db->open(m_path) || db->fileId().isEmpty() || db->fileId() != m_fileId)
+        if (!db->open(m_path, error) || db->fileId().isEmpty() || db->fileId() != m_fileId)
             return false;
         // The mapping reaches as far as the bound whatever the file's size then; a file
         // that grows past it is read beyond the mapping as a larger one is.

@@ -19,6 +19,7 @@ struct sqlite3;
 namespace klang::jet {
 
 class Database;
+struct DbError;
 
 class PartConnections
 {
@@ -35,8 +36,9 @@ public:
     const QString& path() const { return m_path; }
     // Runs work on connection number `part`, one caller at a time; false, without running it,
     // when the file cannot be opened or the path names another file by now (the caller then
-    // reads on its own connection, which reads the file it opened).
-    bool with(int part, const std::function<void(sqlite3*)>& work);
+    // reads on its own connection, which reads the file it opened); error then says why when
+    // the file could not be opened.
+    bool with(int part, const std::function<void(sqlite3*)>& work, DbError* error = nullptr);
     // Connections opened so far (each open counts, also one opened again after a failure).
     int opened() const;
 

@@ -133,10 +133,11 @@ public:
                                                     const QStringList& names, const RowCheck& check) const;
     // The rowids of `table` that meet `condition`, in no order, read in parts on all cores on
     // the file's part connections (Database::partConnections). Runs on any thread (nothing of a
-    // set is used; the caller waits); std::nullopt when the file or a part cannot be read.
+    // set is used; the caller waits); std::nullopt when the file or a part cannot be read, with
+    // the engine's reason in error when it gave one (kLocked: another program holds the file).
     static std::optional<std::vector<qint64>> rowIdsInParts(const std::shared_ptr<PartConnections>& connections,
                                                             const QString& table, const QString& condition,
-                                                            const QVariantList& arguments);
+                                                            const QVariantList& arguments, DbError* error = nullptr);
     // The stored values of some fields for any of the set's rows, read on other threads while
     // the set's own thread goes on (a copy of many rows). Made on the set's thread, it holds all
     // it needs: the file and the rowids of the set's rows (or the rows of a set loaded whole)

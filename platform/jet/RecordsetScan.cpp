@@ -225,10 +225,16 @@ std::optional<std::vector<qint64>> Recordset::scanInParts(const QString& conditi
 
 std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const std::shared_ptr<PartConnections>& connections,
                                                             const QString& table, const QString& condition,
-                                                            const QVariantList& arguments)
+                                                            const QVariantList& arguments, DbError* error)
 {
     if (!connections)
         return std::nullopt;
+    std::mutex fehlerSperre;
+    const auto fehlerMerken = [&](const DbError& e) {
+        std::lock_guard<std::mutex> sperre(fehlerSperre);
+        if (error && !error->isError())
+            *error = e;
+    };
     std::optional<QPair<qint64, qint64>> bounds;
     bool leer = false;
     const bool offen = connections->with(0, [&](sqlite3* h) {
@@ -243,7 +249,9 @@ std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const std::shared_pt
                 bounds = qMakePair(sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1));
         }
         sqlite3_finalize(stmt);
-    });
+        if (!bounds && !leer)
+            fehlerMerken(statementError(h));
+    }, error);
     if (!offen)
         return std::nullopt;
     if (leer)
@@ -257,6 +265,8 @@ std::optional<std::vector<qint64>> Recordset::rowIdsInParts(const std::shared_pt
             std::vector<qint64> ids;
             const bool ok = scanOn(h, select, arguments, 0, 4096, range.first, range.second,
                                    [&](ScanBlock&& b) { ids.insert(ids.end(), b.hits.begin(), b.hits.end()); });
+            if (!ok)
+                fehlerMerken(statementError(h));
             return ok ? std::optional(ids) : std::nullopt;
         });
     std::vector<qint64> found;

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/Rtf.h"
 #include "platform/richtext/RtfInterpreter.h"
+#include "platform/jet/SearchFold.h"
 
 namespace klang::richtext {
 
@@ -9,13 +10,19 @@ using namespace detail;
 
 namespace {
 
-// QStringMatcher folds case per UTF-16 unit (simple case folding); outside ASCII only a few
-// characters fold into ASCII (the long s, the Kelvin sign), so each is folded as it comes.
+// Folded as the searches fold (jet/SearchFold.h): outside ASCII a few characters fold into
+// ASCII (the long s, the Kelvin sign, the dotted capital I), so each is folded as it comes.
 char16_t folded(char16_t c)
 {
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-    return char16_t(QChar::toCaseFolded(char32_t(c)));
+    return char16_t(jet::foldForSearch(char32_t(c)));
+}
+
+// QStringMatcher without regard to case folds as the searches do, but for the dotted capital I.
+qsizetype indexIn(const QStringMatcher& matcher, const QString& text)
+{
+    if (!text.contains(QChar(0x130)))
+        return matcher.indexIn(text);
+    return matcher.indexIn(jet::foldedForSearch(text));
 }
 
 // Receives the visible text as rtfToPlainText() builds it and runs it through a
@@ -73,7 +80,7 @@ struct MatchSink
 } // namespace
 
 PlainTextSearch::PlainTextSearch(const QString& needle)
-    : m_matcher(needle, Qt::CaseInsensitive)
+    : m_matcher(jet::foldedForSearch(needle), Qt::CaseInsensitive)
 {
     // Folded unit by unit as QStringMatcher folds them; only a character beyond the basic
     // plane (folded there as a whole) leaves the text to QStringMatcher.
@@ -103,9 +110,9 @@ bool PlainTextSearch::foundIn(const QString& field) const
 {
     const qsizetype start = rtfStart(field);
     if (start < 0)
-        return m_matcher.indexIn(field) >= 0;
+        return indexIn(m_matcher, field) >= 0;
     if (!m_ascii)
-        return m_matcher.indexIn(rtfToPlainText(field)) >= 0;
+        return indexIn(m_matcher, rtfToPlainText(field)) >= 0;
     MatchSink sink{m_folded};
     RtfInterpreter<MatchSink> interpreter(QStringView(field).mid(start), sink);
     interpreter.run();

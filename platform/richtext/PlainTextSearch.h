@@ -18,9 +18,9 @@ class PlainTextSearch
 public:
     explicit PlainTextSearch(const QString& needle);
 
-    // Whether the field holds the text without regard to case, exactly as
-    // QStringMatcher(needle, Qt::CaseInsensitive) finds it in the field's visible text: a rich
-    // text's rtfToPlainText(), any other value as it stands.
+    // Whether the field holds the text without regard to case, both folded by
+    // jet::foldForSearch, in the field's visible text: a rich text's rtfToPlainText(), any
+    // other value as it stands.
     bool foundIn(const QString& field) const;
 
     // Characters of the text, folded: a text within the basic plane is matched in the stream

@@ -200,6 +200,19 @@ QString desktopFileFromXdgMime(const QString& mime)
     return id.isEmpty() ? QString() : findDesktopFile(id.split(QLatin1Char(';')).first());
 }
 
+// A program the system starts by its first bytes: an ELF program or library, or a script
+// naming its interpreter ("#!"), whatever its name says.
+bool startsAsProgram(const QFileInfo& file)
+{
+    QFile f(file.absoluteFilePath());
+    if (!file.isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    char head[4] = {};
+    const qint64 n = f.read(head, sizeof head);
+    return (n >= 2 && head[0] == '#' && head[1] == '!')
+           || (n == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
+}
+
 bool looksLikeUrl(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -236,11 +249,13 @@ QString associatedProgram(const QString& documentPath)
         return {};
     const QMimeDatabase db;
     const QMimeType type = db.mimeTypeForFile(info);
-    if (info.isExecutable()
+    // A program opens itself. Told by what the file is, not by its execute bit: disks from
+    // Windows (NTFS, exFAT, CIFS shares) give every document that bit.
+    if (startsAsProgram(info)
         || type.inherits(QStringLiteral("application/x-executable"))
         || type.inherits(QStringLiteral("application/x-sharedlib"))
         || type.inherits(QStringLiteral("application/x-shellscript")))
-        return {}; // a program opens itself
+        return {};
     QStringList candidates{type.name()};
     candidates += type.aliases();
     candidates += type.allAncestors();
@@ -271,11 +286,14 @@ namespace {
 // Files the desktop would run or install rather than show: programs, scripts, launchers,
 // shortcuts and installers, Windows ones among them (wine, Java Web Start, a browser or a
 // software centre would take them). What the desktop does with them is out of our hands.
+// Judged by name and content at any mode: the execute bit tells nothing on the disks music
+// and eBooks come on from Windows (NTFS and exFAT mounts, CIFS shares give every file 0777),
+// and a program without it stays a program.
 bool runsOrInstalls(const QFileInfo& file)
 {
     if (!file.isFile())
         return false;
-    if (file.permissions() & (QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther | QFile::ExeOwner))
+    if (startsAsProgram(file))
         return true;
     static const QStringList suffixes{
         QStringLiteral("exe"),        QStringLiteral("com"),         QStringLiteral("scr"),      QStringLiteral("pif"),

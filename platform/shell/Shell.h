@@ -14,7 +14,8 @@ namespace klang {
 bool moveToTrash(const QString& path);
 
 // The program the desktop associates with a document ("" when there is none, or when the
-// document is itself an executable).
+// document is itself a program: an ELF file, a "#!" script, an executable or script type; the
+// execute bit alone makes no document a program).
 QString associatedProgram(const QString& documentPath);
 
 // True when the process runs with administrator (root) rights.
@@ -24,9 +25,10 @@ bool isAdmin();
 QString shortPathName(const QString& path);
 
 // Why the desktop is not handed a local file, in German: the desktop would run or install it
-// rather than show it (an execute bit, a launcher, a program, script, installer or shortcut
-// package, Windows ones included, by name or by content, of a link and of its target). ""
-// when it may be shown; a folder or a missing file is nothing the desktop would run.
+// rather than show it (a launcher, a program, script, installer or shortcut package, Windows
+// ones included, by name or by content, of a link and of its target, at any file mode). ""
+// when it may be shown, with or without an execute bit; a folder or a missing file is nothing
+// the desktop would run.
 QString refusalForDesktop(const QString& path);
 
 // The local file a "file:" address names; "localhost" counts as no host. "" for another

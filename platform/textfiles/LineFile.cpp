@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace klang {
 
@@ -66,9 +67,13 @@ bool commitBytes(const QString& path, const QByteArray& bytes)
 }
 
 // The bytes of lines in a format; *utf8 tells whether the Windows-1252 form had to give way.
-QByteArray encodeLines(const QStringList& lines, LineFormat format, bool forceUtf8, bool* utf8)
+// fileEnd: the line end the file has ("": the format's).
+QByteArray encodeLines(const QStringList& lines, LineFormat format, bool forceUtf8, bool* utf8,
+                       const QByteArray& fileEnd = {})
 {
-    const QByteArray end = format == LineFormat::Windows1252Crlf ? QByteArray("\r\n") : QByteArray("\n");
+    const QByteArray end = !fileEnd.isEmpty()                         ? fileEnd
+                           : format == LineFormat::Windows1252Crlf ? QByteArray("\r\n")
+                                                                   : QByteArray("\n");
     QByteArray bytes;
     *utf8 = format == LineFormat::Utf8Lf || forceUtf8;
     if (!*utf8) {
@@ -162,14 +167,16 @@ bool appendLines(const QString& path, const QStringList& lines, LineFormat forma
     const bool oldIsUtf8 = oldUnicode && !oldIsUtf16;
     // A UTF-8 file with letters beyond ASCII stays UTF-8, so that it reads back as one text.
     const bool oldNeedsUtf8 = oldIsUtf8 && !isAscii(old);
+    // The new lines end as the file's own do.
+    const QByteArray fileEnd = textFormOf(old).lineEnd;
     bool newUtf8 = false;
-    QByteArray added = encodeLines(lines, format, oldNeedsUtf8, &newUtf8);
+    QByteArray added = encodeLines(lines, format, oldNeedsUtf8, &newUtf8, fileEnd);
     const bool oldFits = !oldIsUtf16 && (newUtf8 ? oldIsUtf8 : (!oldIsUtf8 || isAscii(old)));
     if (!oldFits && !old.isEmpty()) {
         QStringList all = splitLines(oldText);
         all += lines;
         bool utf8 = false;
-        return commitBytes(path, encodeLines(all, format, newUtf8, &utf8));
+        return commitBytes(path, encodeLines(all, format, newUtf8, &utf8, fileEnd));
     }
     // A last line without its line ending must not run into the new entry.
     if (!old.isEmpty() && !old.endsWith('\n') && !old.endsWith('\r'))
@@ -214,6 +221,62 @@ QString decodeText(const QByteArray& bytes)
 {
     bool unicode = false;
     return decode(bytes, &unicode);
+}
+
+TextForm textFormOf(const QByteArray& bytes)
+{
+    TextForm form;
+    if (bytes.isEmpty())
+        return form;
+    bool unicode = false;
+    const QString text = decode(bytes, &unicode);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        form.encoding = bytes.startsWith("\xFF\xFE") ? TextForm::Encoding::Utf16LE : TextForm::Encoding::Utf16BE;
+    else
+        form.bom = bytes.startsWith("\xEF\xBB\xBF");
+    qsizetype ende = -1;
+    for (qsizetype i = 0; i < text.size() && ende < 0; ++i) {
+        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
+            ende = i;
+    }
+    if (ende >= 0) {
+        const bool crlf = text.at(ende) == QLatin1Char('\r') && ende + 1 < text.size()
+                          && text.at(ende + 1) == QLatin1Char('\n');
+        form.lineEnd = crlf ? QByteArray("\r\n") : text.at(ende) == QLatin1Char('\r') ? QByteArray("\r") : QByteArray("\n");
+    }
+    if (form.encoding == TextForm::Encoding::Utf8 && !form.bom) {
+        const bool ascii = isAscii(bytes);
+        if ((!ascii && !unicode) || (ascii && form.lineEnd == "\r\n"))
+            form.encoding = TextForm::Encoding::Windows1252;
+    }
+    return form;
+}
+
+QByteArray linesInForm(const QStringList& lines, TextForm* form)
+{
+    QString text;
+    const QString ende = form->lineEnd.isEmpty() ? QStringLiteral("\n") : QString::fromLatin1(form->lineEnd);
+    for (const QString& line : lines)
+        text += line + ende;
+    switch (form->encoding) {
+    case TextForm::Encoding::Windows1252: {
+        QByteArray bytes;
+        if (toWindows1252(text, &bytes))
+            return bytes;
+        form->encoding = TextForm::Encoding::Utf8; // a letter Windows-1252 lacks
+        return text.toUtf8();
+    }
+    case TextForm::Encoding::Utf16LE:
+    case TextForm::Encoding::Utf16BE: {
+        QStringEncoder utf16(form->encoding == TextForm::Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                          : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::WriteBom);
+        return utf16.encode(text);
+    }
+    case TextForm::Encoding::Utf8:
+        break;
+    }
+    return (form->bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
 }
 
 QStringList readLines(const QString& path, bool* ok)

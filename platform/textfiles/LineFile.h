@@ -47,4 +47,23 @@ QByteArray toCp1252(QStringView text);
 // Decodes file bytes the same way readLines does (for callers that read files themselves).
 QString decodeText(const QByteArray& bytes);
 
+// How a line file keeps its text, as its bytes show it; a rewrite keeps it, as the settings
+// files keep theirs.
+struct TextForm
+{
+    enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
+    Encoding encoding = Encoding::Utf8;
+    bool bom = false;           // UTF-8 with a byte order mark (UTF-16 always has one)
+    QByteArray lineEnd;         // the first line's end: CR LF, LF or a lone CR; "": none (LF)
+};
+// The form of a file's bytes (the default form for none): UTF-16 and UTF-8 by their marks;
+// letters beyond ASCII in UTF-8 or else Windows-1252, as readLines decodes them. Plain ASCII
+// ended by CR LF counts as Windows-1252 (the older programs of the family write it so), any
+// other plain ASCII as UTF-8.
+TextForm textFormOf(const QByteArray& bytes);
+// The lines in a form, each ended by the form's line end (the last too, so that a program
+// appending to the file starts a line of its own). A Windows-1252 form that cannot take a
+// character gives UTF-8 for the whole text, so nothing is lost; *form then tells so.
+QByteArray linesInForm(const QStringList& lines, TextForm* form);
+
 } // namespace klang

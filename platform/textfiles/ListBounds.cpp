@@ -269,7 +269,13 @@ bool appendLinesInPlace(const QString& path, const QStringList& lines, LineForma
     const qint64 alteGroesse = file.size();
     // The encoding of the file's head decides the new line's.
     const QByteArray kopf = file.read(std::min<qint64>(alteGroesse, ReadLimits{}.maxBytes));
-    const QByteArray ende = format == LineFormat::Windows1252Crlf ? QByteArray("\r\n") : QByteArray("\n");
+    // Whole lines only: a head cut inside a character is no sign of another encoding.
+    const QByteArray ganze = kopf.size() < alteGroesse ? kopf.left(kopf.lastIndexOf('\n') + 1) : kopf;
+    // The new lines end as the file's own do; a file without any takes the format's.
+    const TextForm form = textFormOf(ganze);
+    const QByteArray ende = !form.lineEnd.isEmpty()                         ? form.lineEnd
+                            : format == LineFormat::Windows1252Crlf ? QByteArray("\r\n")
+                                                                    : QByteArray("\n");
     QByteArray bytes;
     if (kopf.startsWith("\xFF\xFE") || kopf.startsWith("\xFE\xFF")) {
         // UTF-16 by its mark: the line in the same byte order.
@@ -292,10 +298,9 @@ bool appendLinesInPlace(const QString& path, const QStringList& lines, LineForma
                 ascii = false;
                 break;
             }
-        bool utf8 = format == LineFormat::Utf8Lf;
+        // Plain ASCII ended by CR LF is a list of the older programs: it takes Windows-1252.
+        bool utf8 = format == LineFormat::Utf8Lf && !(ascii && form.encoding == TextForm::Encoding::Windows1252);
         if (!ascii) {
-            // Whole lines only: a head cut inside a character is no sign of another encoding.
-            const QByteArray ganze = kopf.size() < alteGroesse ? kopf.left(kopf.lastIndexOf('\n') + 1) : kopf;
             QStringDecoder pruefer(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
             const QString probe = pruefer.decode(ganze);
             Q_UNUSED(probe);

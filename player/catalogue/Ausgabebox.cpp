@@ -264,7 +264,8 @@ void Ausgabebox::Form_Load(bool fensterZeigen)
     if (istNormaleDatei(wahl.pfad)) {
         const kit::JetErgebnis jet =
             kit::jetKatalogAnbieten(this, wahl.pfad, QStringLiteral("Ausgabebox_Form_Load"),
-                                    [this](const QString& kopie) { setOption(QStringLiteral("ArchivPfad"), kopie); });
+                                    [this](const QString& kopie) { setOption(QStringLiteral("ArchivPfad"), kopie); },
+                                    TabelleSchallplatten);
         if (jet.antwort == kit::JetAntwort::Umgewandelt)
             wahl.pfad = jet.pfad;
         umwandlungGescheitert = jet.antwort == kit::JetAntwort::Abgebrochen;

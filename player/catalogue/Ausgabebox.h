@@ -408,13 +408,20 @@ private:
     // Saves the view into the list's own file; false (and the box says why) when it failed or
     // the user kept the file as another program left it. nachNeuLaden: the view's change made
     // again after the user chose to load the changed file again (then saved once more).
-    bool playlistSichern(const std::function<void()>& nachNeuLaden = {});
+    // ueberschreiben: the user has already chosen to write over what another program wrote.
+    bool playlistSichern(const std::function<void()>& nachNeuLaden = {}, bool ueberschreiben = false);
     // How a whole write of the list's file ended.
     enum class PlaylistSchreiben { Geschrieben, NeuGeladen, Abgebrochen, Fehlgeschlagen };
     // Writes the lines whole into the list's file: never a list read in part, and a file that
     // another program changed since its load or our last write only on the user's word
-    // (load it again / overwrite / cancel). Failures are shown with the given title.
-    PlaylistSchreiben playlistGanzSchreiben(const QString& datei, const QStringList& zeilen, const QString& titel);
+    // (load it again / overwrite / cancel; not asked again when ueberschreiben is set).
+    // Failures are shown with the given title.
+    PlaylistSchreiben playlistGanzSchreiben(const QString& datei, const QStringList& zeilen, const QString& titel,
+                                            bool ueberschreiben = false);
+    // What the user chose when another program changed the list's file since its load or our
+    // last write: nothing to choose (Keine), write over it, load it again (done here), cancel.
+    enum class FremdeAenderung { Keine, Ueberschreiben, NeuGeladen, Abgebrochen };
+    FremdeAenderung playlistFremdeAenderung(const QString& datei);
     // Reads the file into the view (the open list stays when it cannot be read; the box says
     // why). True when the view now shows the file.
     bool playlistDateiUebernehmen(const QString& datei);

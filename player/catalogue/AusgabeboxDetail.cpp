@@ -325,8 +325,32 @@ void Ausgabebox::imgSongNote_Click(int index)
     // A rating renames the file: a list read only in part could not follow it.
     if (stand.playlistModus && eintrag && !playlistAenderbar(QStringLiteral("Bewertung")))
         return;
+    bool ueberschreiben = false;
     if (stand.playlistModus) {
         stand.playlistPfad = playlistPfad(eintrag);
+        // Another program changed the list's file: the user decides before any file is
+        // renamed, so that a cancel leaves the file and the list as they were.
+        switch (eintrag ? playlistFremdeAenderung(playlistDatei()) : FremdeAenderung::Keine) {
+        case FremdeAenderung::Keine:
+            break;
+        case FremdeAenderung::Ueberschreiben:
+            ueberschreiben = true;
+            break;
+        case FremdeAenderung::NeuGeladen: {
+            // The rating goes into the list as the file holds it now.
+            eintrag = nullptr;
+            for (int i = 0; i < lvwPlaylist->topLevelItemCount() && !eintrag; ++i) {
+                if (playlistPfad(lvwPlaylist->topLevelItem(i)) == stand.playlistPfad)
+                    eintrag = lvwPlaylist->topLevelItem(i);
+            }
+            if (eintrag)
+                lvwPlaylist->setCurrentItem(eintrag);
+            break;
+        }
+        case FremdeAenderung::Abgebrochen:
+            BewertungTracks();
+            return;
+        }
     } else {
         stand.ordner = filTrack->property("path").toString();
         for (int i = 0; i < filTrack->count(); ++i)
@@ -348,13 +372,16 @@ void Ausgabebox::imgSongNote_Click(int index)
                     item->setText(0, neu);
             }
             PlaylistGeaendert = true;
-            // Loaded again as another program changed it, the list follows the file as well.
-            playlistSichern([this, alt, neu] {
-                for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i) {
-                    if (playlistPfad(lvwPlaylist->topLevelItem(i)) == alt)
-                        lvwPlaylist->topLevelItem(i)->setText(0, neu);
-                }
-            });
+            // Changed once more by another program meanwhile and loaded again, the list
+            // follows the file as well.
+            playlistSichern(
+                [this, alt, neu] {
+                    for (int i = 0; i < lvwPlaylist->topLevelItemCount(); ++i) {
+                        if (playlistPfad(lvwPlaylist->topLevelItem(i)) == alt)
+                            lvwPlaylist->topLevelItem(i)->setText(0, neu);
+                    }
+                },
+                ueberschreiben);
         }
         BewertungTracks();
         return;

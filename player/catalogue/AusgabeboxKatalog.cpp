@@ -99,10 +99,17 @@ void Ausgabebox::ButtonAlpabeth_MouseUp(int index)
         MSFlexGrid1->setFocus();
     } else {
         // A large catalogue answers later: the grid scrolls when the row is known.
-        m_katalog.ersteZeileMitSuchen(spalte, ButtonAlpabeth[index]->text(), [this](int zeile) {
-            if (zeile >= 0 && zeile < m_katalog.model()->rowCount() - 1)
-                MSFlexGrid1->scrollTo(m_katalog.model()->index(zeile, 0), QAbstractItemView::PositionAtTop);
-        });
+        m_katalog.ersteZeileMitSuchen(
+            spalte, ButtonAlpabeth[index]->text(),
+            [this](int zeile) {
+                if (zeile >= 0 && zeile < m_katalog.model()->rowCount() - 1)
+                    MSFlexGrid1->scrollTo(m_katalog.model()->index(zeile, 0), QAbstractItemView::PositionAtTop);
+            },
+            [this](const jet::DbError& e) {
+                kit::MsgFenn(this, QString::number(e.number) + QStringLiteral(", ") + e.description, 4, 0,
+                             QStringLiteral("Ausgabebox_ButtonAlpabeth_MouseUp"), 1, kit::ErrorBackColor,
+                             kit::DialogForeColor);
+            });
     }
     m_player->setStilAusgeschlossen(false);
 }
@@ -276,7 +283,7 @@ void Ausgabebox::datenbankOeffnen(const QString& gewaehlt, const QString& gewaeh
         kit::jetKatalogAnbieten(this, pfad, QStringLiteral("Ausgabebox_mnuOeffnen_Click"), [&](const QString& kopie) {
             if (option(QStringLiteral("ArchivPfad")) == pfad)
                 setOption(QStringLiteral("ArchivPfad"), kopie); // the next start takes the copy
-        });
+        }, TabelleSchallplatten);
     if (jet.antwort == kit::JetAntwort::Abgebrochen)
         return;
     if (jet.antwort == kit::JetAntwort::Umgewandelt) {

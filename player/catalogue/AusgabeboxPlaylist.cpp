@@ -105,29 +105,43 @@ bool Ausgabebox::playlistAenderbar(const QString& titel)
     return false;
 }
 
+Ausgabebox::FremdeAenderung Ausgabebox::playlistFremdeAenderung(const QString& datei)
+{
+    if (!m_playlistStand.gilt(datei) || m_playlistStand.unveraendert())
+        return FremdeAenderung::Keine;
+    // Another program wrote into the file: what it wrote is not dropped unasked.
+    const QString wahl = kit::MsgFenn(
+        this,
+        QStringLiteral("Die Playlist-Datei „") + QFileInfo(datei).fileName()
+            + QStringLiteral("“ wurde geändert, seit sie hier geladen oder zuletzt gespeichert wurde, "
+                             "wohl von einem anderen Programm.")
+            + QStringLiteral("\n\n") + QStringLiteral("Ja: die Datei neu laden (die Änderung hier wird verworfen).")
+            + QLatin1Char('\n')
+            + QStringLiteral("Nein: die Datei mit der Playlist hier überschreiben (was das andere Programm "
+                             "geschrieben hat, geht verloren).")
+            + QLatin1Char('\n') + QStringLiteral("Exit: nichts schreiben."),
+        32, 1, QStringLiteral("Playlist geändert"), 1, MeldungHintergrund, MeldungText);
+    if (wahl == QLatin1String("Ja"))
+        return playlistDateiUebernehmen(datei) ? FremdeAenderung::NeuGeladen : FremdeAenderung::Abgebrochen;
+    return wahl == QLatin1String("Nein") ? FremdeAenderung::Ueberschreiben : FremdeAenderung::Abgebrochen;
+}
+
 Ausgabebox::PlaylistSchreiben Ausgabebox::playlistGanzSchreiben(const QString& datei, const QStringList& zeilen,
-                                                                  const QString& titel)
+                                                                  const QString& titel, bool ueberschreiben)
 {
     QString fehler;
     if (m_playlistStand.gekuerzt(datei)) {
         fehler = playlistGekuerztGrund();
-    } else if (m_playlistStand.gilt(datei) && !m_playlistStand.unveraendert()) {
-        // Another program wrote into the file: what it wrote is not dropped unasked.
-        const QString wahl = kit::MsgFenn(
-            this,
-            QStringLiteral("Die Playlist-Datei „") + QFileInfo(datei).fileName()
-                + QStringLiteral("“ wurde geändert, seit sie hier geladen oder zuletzt gespeichert wurde, "
-                                 "wohl von einem anderen Programm.")
-                + QStringLiteral("\n\n")
-                + QStringLiteral("Ja: die Datei neu laden (die Änderung hier wird verworfen).") + QLatin1Char('\n')
-                + QStringLiteral("Nein: die Datei mit der Playlist hier überschreiben (was das andere Programm "
-                                 "geschrieben hat, geht verloren).")
-                + QLatin1Char('\n') + QStringLiteral("Exit: nichts schreiben."),
-            32, 1, QStringLiteral("Playlist geändert"), 1, MeldungHintergrund, MeldungText);
-        if (wahl == QLatin1String("Ja"))
-            return playlistDateiUebernehmen(datei) ? PlaylistSchreiben::NeuGeladen : PlaylistSchreiben::Abgebrochen;
-        if (wahl != QLatin1String("Nein"))
+    } else if (!ueberschreiben) {
+        switch (playlistFremdeAenderung(datei)) {
+        case FremdeAenderung::Keine:
+        case FremdeAenderung::Ueberschreiben:
+            break;
+        case FremdeAenderung::NeuGeladen:
+            return PlaylistSchreiben::NeuGeladen;
+        case FremdeAenderung::Abgebrochen:
             return PlaylistSchreiben::Abgebrochen;
+        }
     }
     int nummer = 0;
     if (fehler.isEmpty()) {
@@ -170,7 +184,7 @@ Ausgabebox::PlaylistSchreiben Ausgabebox::playlistGanzSchreiben(const QString& d
     return PlaylistSchreiben::Geschrieben;
 }
 
-bool Ausgabebox::playlistSichern(const std::function<void()>& nachNeuLaden)
+bool Ausgabebox::playlistSichern(const std::function<void()>& nachNeuLaden, bool ueberschreiben)
 {
     if (PlaylistName.isEmpty())
         return true; // no list file to write into
@@ -181,7 +195,8 @@ bool Ausgabebox::playlistSichern(const std::function<void()>& nachNeuLaden)
         zeilen << playlistPfad(lvwPlaylist->topLevelItem(i));
     // Only into the list's own file: never into another one, whatever is about to be opened.
     const QString datei = playlistDatei();
-    PlaylistSchreiben e = playlistGanzSchreiben(datei, zeilen, QStringLiteral("Ausgabebox_PlaylistSpeichern"));
+    PlaylistSchreiben e = playlistGanzSchreiben(datei, zeilen, QStringLiteral("Ausgabebox_PlaylistSpeichern"),
+                                                ueberschreiben);
     if (e == PlaylistSchreiben::NeuGeladen && nachNeuLaden) {
         nachNeuLaden();
         PlaylistGeaendert = false;
@@ -449,6 +464,9 @@ void Ausgabebox::mnuPlaylistHaken_Click()
 void Ausgabebox::mnuPlaylistKill_Click()
 {
     const QList<QTreeWidgetItem*> gewaehlt = lvwPlaylist->selectedItems();
+    // A list read only in part is never written: nothing leaves the view that its file keeps.
+    if (!gewaehlt.isEmpty() && !playlistAenderbar(QStringLiteral("Ausgabebox_mnuPlaylistKill_Click")))
+        return;
     if (!gewaehlt.isEmpty()) {
         QTreeWidgetItem* erstes = lvwPlaylist->currentItem() && lvwPlaylist->currentItem()->isSelected()
                                       ? lvwPlaylist->currentItem()

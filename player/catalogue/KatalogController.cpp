@@ -4,6 +4,7 @@
 
 #include "player/catalogue/Einstellungen.h"
 #include "player/catalogue/Felder.h"
+#include "player/catalogue/search/Klartextmuster.h"
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetSql.h"
 #include "platform/richtext/Rtf.h"
@@ -30,6 +31,7 @@ KatalogController::KatalogController(QObject* parent)
     jet::setKlartextFunktion([](const QString& wert, qsizetype laenge) {
         return richtext::rtfToPlainText(wert, laenge);
     });
+    jet::setKlartextMusterFabrik(&klartextMuster);
     m_model->setDisplayTransform(&KatalogController::zellenText);
     connect(m_data1.get(), &jet::DataControl::Reposition, this, &KatalogController::aufReposition);
     connect(m_data1.get(), &jet::DataControl::Validate, this, &KatalogController::aufValidate);
@@ -371,7 +373,7 @@ int KatalogController::ersteZeileAus(const Anfangsfrage& frage, const QString& c
     return erste(aktuell + 1);
 }
 
-int KatalogController::ersteZeileMit(const QString& feld, const QString& caption) const
+int KatalogController::ersteZeileMit(const QString& feld, const QString& caption, jet::DbError* fehler) const
 {
     // One statement finds the records whose field starts with one of the characters that
     // upper-case to the caption; the view's order then gives the first of them. Reading the
@@ -388,6 +390,13 @@ int KatalogController::ersteZeileMit(const QString& feld, const QString& caption
     });
     if (gelesen)
         return zeile;
+    // Locked by another program: the grid's rows cannot be read either.
+    const jet::DbError e = m_data1->database().lastError();
+    if (e.number == jet::errors::kLocked) {
+        if (fehler)
+            *fehler = e;
+        return -1;
+    }
     // Not a view of the table (cannot happen for the catalogue): the grid row by row.
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const QString text = m_model->data(m_model->index(r, frage.spalte)).toString();
@@ -398,12 +407,24 @@ int KatalogController::ersteZeileMit(const QString& feld, const QString& caption
 }
 
 void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& caption,
-                                            std::function<void(int)> fertig)
+                                            std::function<void(int)> fertig,
+                                            std::function<void(const jet::DbError&)> gescheitert)
 {
     const quint64 nummer = ++m_sprungNummer;
     const QString pfad = m_data1->databaseName();
+    // The answer, or the reason there is none.
+    const auto antworten = [](const std::function<void(int)>& fertig,
+                              const std::function<void(const jet::DbError&)>& gescheitert, int zeile,
+                              const jet::DbError& fehler) {
+        if (fehler.isError() && gescheitert)
+            gescheitert(fehler);
+        else
+            fertig(zeile);
+    };
     if (anzahl() <= m_sofortBis || !m_data1->recordset().isUpdatable() || pfad.isEmpty()) {
-        fertig(ersteZeileMit(feld, caption));
+        jet::DbError fehler;
+        const int zeile = ersteZeileMit(feld, caption, &fehler);
+        antworten(fertig, gescheitert, zeile, fehler);
         return;
     }
     const Anfangsfrage frage = anfangsfrage(feld, caption);
@@ -411,16 +432,26 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
         fertig(-1);
         return;
     }
-    auto* waechter = new QFutureWatcher<std::optional<std::vector<qint64>>>(this);
+    using Antwort = std::pair<std::optional<std::vector<qint64>>, jet::DbError>;
+    auto* waechter = new QFutureWatcher<Antwort>(this);
     const quint64 stand = m_ansichtStand;
     connect(waechter, &QFutureWatcherBase::finished, this,
-            [this, waechter, nummer, stand, frage, caption, feld, fertig = std::move(fertig)] {
+            [this, waechter, nummer, stand, frage, caption, feld, fertig = std::move(fertig),
+             gescheitert = std::move(gescheitert), antworten] {
                 waechter->deleteLater();
                 if (nummer != m_sprungNummer || stand != m_ansichtStand)
                     return; // another jump or another view meanwhile
-                const std::optional<std::vector<qint64>> ids = waechter->result();
+                const Antwort a = waechter->result();
+                const std::optional<std::vector<qint64>>& ids = a.first;
                 if (!ids) {
-                    fertig(ersteZeileMit(feld, caption));
+                    // Locked by another program: said at once, not waited for again on this thread.
+                    if (a.second.number == jet::errors::kLocked) {
+                        antworten(fertig, gescheitert, -1, a.second);
+                        return;
+                    }
+                    jet::DbError fehler;
+                    const int zeile = ersteZeileMit(feld, caption, &fehler);
+                    antworten(fertig, gescheitert, zeile, fehler);
                     return;
                 }
                 const jet::Recordset& rs = m_data1->recordset();
@@ -431,7 +462,9 @@ void KatalogController::ersteZeileMitSuchen(const QString& feld, const QString& 
     // the jump should the catalogue be closed meanwhile.
     waechter->setFuture(QtConcurrent::run([verbindungen = m_data1->database().partConnections(),
                                            bedingung = frage.bedingung, werte = frage.werte] {
-        return jet::Recordset::rowIdsInParts(verbindungen, TabelleSchallplatten, bedingung, werte);
+        jet::DbError fehler;
+        auto ids = jet::Recordset::rowIdsInParts(verbindungen, TabelleSchallplatten, bedingung, werte, &fehler);
+        return Antwort(std::move(ids), fehler);
     }));
 }
 

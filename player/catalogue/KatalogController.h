@@ -84,12 +84,14 @@ public:
     // Scroll mode of the letter buttons: the first row whose text in the field starts with
     // the caption (upper-cased first character), or -1. Letter pairs do not apply here.
     // The text is the cell's (zellenText), the field the first column when it is not shown.
-    int ersteZeileMit(const QString& feld, const QString& caption) const;
+    // fehler: why the rows could not be read (kLocked: another program holds the catalogue).
+    int ersteZeileMit(const QString& feld, const QString& caption, jet::DbError* fehler = nullptr) const;
     // The same off the window's thread for a large view: the statement runs on a connection
     // of its own and `fertig` gets the row on the window's thread once it is known. A small
     // view answers at once. Nothing is answered when the view changed or another jump was
-    // asked for meanwhile.
-    void ersteZeileMitSuchen(const QString& feld, const QString& caption, std::function<void(int)> fertig);
+    // asked for meanwhile. When the rows cannot be read, `gescheitert` gets the reason instead.
+    void ersteZeileMitSuchen(const QString& feld, const QString& caption, std::function<void(int)> fertig,
+                             std::function<void(const jet::DbError&)> gescheitert = {});
     // Views up to this many rows answer the jump at once (a few milliseconds).
     void setSofortBis(int zeilen) { m_sofortBis = zeilen; }
     // What a grid cell shows of a field: one line of its start, rich text as plain text (a

@@ -406,18 +406,27 @@ private Q_SLOTS:
 
     // A long name another program wrote stays whole when another field is changed and saved,
     // the long track's name also after an F2 edit left alone; one longer than the file takes
-    // is not shown, and the Save is refused naming it, the file as it was.
+    // is not shown, and the Save is refused naming it, the file as it was. Length in
+    // characters: an emoji is one, though a string holds it as two units.
     void editorKeepsLongNames_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("muster"); // repeated to the length
         for (const int length : {32767, 32768, 40000, 65536, 65537}) {
             for (const char* which : {"artist", "title", "0"}) {
                 for (const char* encoding : {"cp1252", "utf8", "utf16"})
-                    QTest::addRow("%s %d %s", which, length, encoding) << length << QString::fromLatin1(which)
-                                                                       << QString::fromLatin1(encoding);
+                    QTest::addRow("%s %d %s", which, length, encoding)
+                        << length << QString::fromLatin1(which) << QString::fromLatin1(encoding)
+                        // A Unicode file holds the euro sign and an emoji as well.
+                        << (qstrcmp(encoding, "cp1252") == 0 ? QStringLiteral("Über die Brücke ") : QStringLiteral("Über 🎵 € "));
             }
+        }
+        for (const int length : {40000, 65536, 65537}) {
+            for (const char* encoding : {"utf8", "utf16"})
+                QTest::addRow("title %d emoji %s", length, encoding) << length << QStringLiteral("title")
+                                                                   << QString::fromLatin1(encoding) << QStringLiteral("🎵");
         }
     }
     void editorKeepsLongNames()
@@ -425,16 +434,18 @@ private Q_SLOTS:
         QFETCH(int, length);
         QFETCH(QString, which);
         QFETCH(QString, encoding);
+        QFETCH(QString, muster);
         Window t({60000, 60000});
         const QString id = t.w->player().iniIdentity();
         QString longName;
-        // A Unicode file holds the euro sign and an emoji (two UTF-16 units) as well.
-        while (longName.size() < length)
-            longName += encoding == "cp1252" ? QStringLiteral("Über die Brücke ") : QStringLiteral("Über 🎵 € ");
-        longName.truncate(length - 1);
-        if (longName.back().isHighSurrogate())
-            longName.back() = QLatin1Char('x');
+        for (int n = 0; n < length - 1;) {
+            for (const char32_t c : muster.toUcs4()) {
+                if (n++ < length - 1)
+                    longName += QString::fromUcs4(&c, 1);
+            }
+        }
         longName += QLatin1Char('!'); // a blank at the end of a line is not read back
+        QCOMPARE(characterCount(longName), qsizetype(length));
         QMap<QString, QString> lines{{"artist", "A"}, {"title", "T"}, {"0", "Eins"}, {"1", "Zwei"}};
         lines[which] = longName;
         const auto file = [&]() -> QByteArray {

@@ -535,7 +535,9 @@ void TestBackupRules::zielordnerAusEingabe_data()
     QTest::newRow("with a separator") << "/gibt/es/nicht/" << "Ordnerwacht" << "/gibt/es/nicht/";
     QTest::newRow("another archive name") << "/sich/alt.7z" << "Woche.7z" << "/sich/";
     QTest::newRow("name alone") << "Ordnerwacht" << "Ordnerwacht" << "";
-    QTest::newRow("name only ends alike") << "/sich/XOrdnerwacht" << "Ordnerwacht" << "/sich/";
+    QTest::newRow("name only ends alike") << "/sich/XOrdnerwacht" << "Ordnerwacht" << "/sich/XOrdnerwacht/";
+    QTest::newRow("new folder without a separator") << "/gibt/es/nicht" << "Ordnerwacht" << "/gibt/es/nicht/";
+    QTest::newRow("new folder, archive run") << "/gibt/es/nicht" << "Woche.7z" << "/gibt/es/nicht/";
     QTest::newRow("empty") << "" << "Ordnerwacht" << "";
 }
 

@@ -740,21 +740,26 @@ void TestZipForm::mirrorAsksFirst()
 
 // A typed target means the same folder on every run: the first run after typing, and a run
 // after a restart, copy into the folder the field then shows, and the "Code" line says so
-// while the target is typed.
+// while the target is typed. A folder typed before it exists means that folder too, with or
+// without a trailing separator: both runs are refused with the hint, and nothing is written.
 void TestZipForm::typedTargetSameOnEveryRun_data()
 {
-    QTest::addColumn<QString>("getippt"); // {Z}: the target folder, which exists
-    QTest::newRow("folder with a trailing separator") << "{Z}/";
-    QTest::newRow("existing folder without one") << "{Z}";
-    QTest::newRow("as the field shows it") << "{Z}/Ordnerwacht";
-    QTest::newRow("existing folder and a trailing blank") << "{Z} ";
+    QTest::addColumn<QString>("getippt"); // {Z}: the target folder
+    QTest::addColumn<bool>("vorhanden");  // it exists
+    QTest::newRow("folder with a trailing separator") << "{Z}/" << true;
+    QTest::newRow("existing folder without one") << "{Z}" << true;
+    QTest::newRow("as the field shows it") << "{Z}/Ordnerwacht" << true;
+    QTest::newRow("existing folder and a trailing blank") << "{Z} " << true;
+    QTest::newRow("new folder with a trailing separator") << "{Z}/" << false;
+    QTest::newRow("new folder without one") << "{Z}" << false;
 }
 
 void TestZipForm::typedTargetSameOnEveryRun()
 {
     QFETCH(QString, getippt);
+    QFETCH(bool, vorhanden);
     const QString ziel = m_env->path("Sicherung");
-    QVERIFY(QDir().mkpath(ziel));
+    QVERIFY(vorhanden || QDir().rmdir(ziel));
     QVERIFY(QDir().mkpath(m_env->path("quelle")));
     const QString prog = recorder(m_env->path("bin"), "cp");
     klang::SaveSetting(App, Opt, "OrdnerwachtQuellpfad", m_env->path("quelle") + "/");
@@ -773,13 +778,20 @@ void TestZipForm::typedTargetSameOnEveryRun()
             QVERIFY2(code.endsWith(QLatin1Char(' ') + erwartet), qPrintable(code));
         }
         QSignalSpy ende(form.get(), &ZipForm::laufBeendet);
+        kit::testhook::clear();
         form->Command_Packen_Click();
-        QVERIFY(ende.wait(10000));
-        ziele << recorded(prog).value(recorded(prog).size() - 1);
+        if (vorhanden) {
+            QVERIFY(ende.wait(10000));
+            ziele << recorded(prog).value(recorded(prog).size() - 1);
+        } else {
+            const auto hinweise = boxes(QStringLiteral("Eingabehinweis"));
+            QVERIFY(hinweise.size() == 1 && hinweise.first().prompt.contains(ziel) && recorded(prog).isEmpty());
+            QVERIFY(!QFileInfo::exists(ziel) && !QFileInfo::exists(QFileInfo(ziel).path() + "/Ordnerwacht"));
+        }
         QCOMPARE(form->findChild<QComboBox*>("txtZielpfad")->currentText(), ziel + "/Ordnerwacht");
         form->close();
     }
-    QCOMPARE(ziele, QStringList(2, erwartet));
+    QCOMPARE(ziele, vorhanden ? QStringList(2, erwartet) : QStringList());
     QCOMPARE(setting("OrdnerwachtZielpfad"), ziel + "/");
 }
 
@@ -832,7 +844,7 @@ void TestZipForm::sourceHistoryKept()
         QCOMPARE(setting("OrdnerwachtQuellpfad"), QStringLiteral("/daten/bilder/"));
         form->findChild<QComboBox*>("txtZielpfad")->setEditText(QStringLiteral("/sich/alt.7z"));
         form->txtZielpfad_LostFocus();
-        QCOMPARE(form->zielpfad(), QStringLiteral("/sich/"));
+        QCOMPARE(form->zielpfad(), QStringLiteral("/sich/alt.7z/")); // a folder, as typed
         form->findChild<QComboBox*>("txtQuellpfad")->setEditText(QStringLiteral("/daten/noch/"));
         form->txtQuellpfad_LostFocus();
         form->close();
@@ -846,7 +858,7 @@ void TestZipForm::sourceHistoryKept()
     }
     auto form = neuesFenster();
     QVERIFY(form->findChild<QComboBox*>("txtQuellpfad")->findText(QStringLiteral("/daten/bilder/")) >= 0);
-    QCOMPARE(form->zielpfad(), QStringLiteral("/sich/"));
+    QCOMPARE(form->zielpfad(), QStringLiteral("/sich/alt.7z/"));
 }
 
 // The elevated copy is started through pkexec with this executable and this process's id,
@@ -1139,7 +1151,7 @@ void TestZipForm::elevatedCopyFollowsNoLinks()
     const QFileInfo ziele(daten + "/Zielpfad.dat");
     QVERIFY(ziele.isFile());
     QCOMPARE(ziele.ownerId(), nutzer);
-    QCOMPARE(klang::readLines(ziele.filePath()), QStringList{"/sich/"});
+    QCOMPARE(klang::readLines(ziele.filePath()), QStringList{"/sich/alt.7z/"});
 }
 
 // The elevated copy runs each copy and archive program with the rights of the target folder's

@@ -228,6 +228,134 @@ QString rtfDocument(const QStringList& lines)
     return out;
 }
 
+namespace {
+
+// Word's long header: fonts with their panose numbers, colours, default formats, styles, the
+// revision table, maths settings and the document's properties.
+QString wordHeader()
+{
+    QString h = QStringLiteral("{\\rtf1\\adeflang1025\\ansi\\ansicpg1252\\uc1\\adeff31507\\deff0\\stshfdbch31505"
+                               "\\stshfloch31506\\stshfhich31506\\stshfbi31507\\deflang1031\\deflangfe1031\\themelang1031"
+                               "\\themelangfe0\\themelangcs0{\\fonttbl");
+    const char* fonts[] = {"Times New Roman", "Cambria Math", "Calibri", "Calibri Light", "Arial", "Segoe UI",
+                           "Courier New", "Symbol", "Wingdings", "Aptos", "Aptos Display", "Georgia"};
+    int f = 0;
+    for (const char* font : fonts) {
+        h += QStringLiteral("{\\f%1\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}%2;}").arg(f++).arg(QLatin1String(font));
+        h += QStringLiteral("{\\f%1\\fbidi \\froman\\fcharset238\\fprq2 %2 CE;}").arg(f++).arg(QLatin1String(font));
+    }
+    h += QStringLiteral("}{\\colortbl;");
+    for (int c = 0; c < 17; ++c)
+        h += QStringLiteral("\\red%1\\green%2\\blue%3;").arg((c * 37) % 256).arg((c * 91) % 256).arg((c * 53) % 256);
+    h += QStringLiteral("}{\\*\\defchp \\fs22\\loch\\af31506\\hich\\af31506\\dbch\\af31505 }{\\*\\defpap \\ql \\li0\\ri0\\sa160"
+                        "\\sl259\\slmult1\\widctlpar\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 }"
+                        "\\noqfpromote {\\stylesheet{\\ql \\li0\\ri0\\sa160\\sl259\\slmult1\\widctlpar\\wrapdefault\\aspalpha"
+                        "\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \\rtlch\\fcs1 \\af0\\afs22\\alang1025 \\ltrch\\fcs0 "
+                        "\\f31506\\fs22\\lang1031\\langfe1031\\cgrid\\langnp1031\\langfenp1031 \\snext0 \\sqformat \\spriority0 Normal;}"
+                        "{\\*\\cs10 \\additive \\ssemihidden \\sunhideused \\spriority1 Default Paragraph Font;}"
+                        "{\\*\\ts11\\tsrowd\\trftsWidthB3\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddft3\\trpaddfb3\\trpaddfr3"
+                        "\\tblind0\\tblindtype3\\tsvertalt\\tsbrdrt\\tsbrdrl\\tsbrdrb\\tsbrdrr\\tsbrdrdgl\\tsbrdrdgr\\tsbrdrh"
+                        "\\tsbrdrv \\ql \\li0\\ri0\\sa160\\sl259\\slmult1 \\snext11 \\ssemihidden \\sunhideused Normal Table;}}"
+                        "{\\*\\rsidtbl \\rsid1137438\\rsid2degrees\\rsid4punk\\rsid8457372\\rsid12547261\\rsid16190937}"
+                        "{\\*\\mmathPr\\mmathFont34\\mbrkBin0\\mbrkBinSub0\\msmallFrac0\\mdispDef1\\mlMargin0\\mrMargin0"
+                        "\\mdefJc1\\mwrapIndent1440\\mintLim0\\mnaryLim1}{\\info{\\author Klangtruhe}{\\operator Klangtruhe}"
+                        "{\\creatim\\yr2024\\mo3\\dy12\\hr10\\min4}{\\revtim\\yr2024\\mo3\\dy12\\hr10\\min5}{\\version2}"
+                        "{\\edmins1}{\\nofpages1}{\\nofwords12}{\\nofchars80}{\\nofcharsws91}{\\vern115}}"
+                        "{\\*\\xmlnstbl {\\xmlns1 http://schemas.microsoft.com/office/word/2003/wordml}}"
+                        "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1134\\gutter0\\ltrsect \n"
+                        "\\deftab708\\widowctrl\\ftnbj\\aenddoc\\hyphhotz425\\trackmoves0\\trackformatting1\\donotembedsysfont1"
+                        "\\relyonvml0\\donotembedlingdata0\\grfdocevents0\\validatexml1\\showplaceholdtext0\\ignoremixedcontent0"
+                        "\\saveinvalidxml0\\showxmlerrors1\\noxlattoyen\\expshrtn\\noultrlspc\\dntblnsbdb\\nospaceforul\\formshade"
+                        "\\horzdoc\\dgmargin\\dghspace180\\dgvspace180\\dghorigin1417\\dgvorigin1417\\dghshow1\\dgvshow1\n"
+                        "\\jexpand\\viewkind1\\viewscale100\\pgbrdrhead\\pgbrdrfoot\\splytwnine\\ftnlytwnine\\htmautsp"
+                        "\\nolnhtadjtbl\\useltbaln\\alntblind\\lytcalctblwd\\lyttblrtgr\\lnbrkrule\\nobrkwrptbl\\snaptogridincell"
+                        "\\allowfieldendsel\\wrppunct\\asianbrkrule\\rsidroot1137438\\newtblstyruls\\nogrowautofit\\usenormstyforlist"
+                        "\\noindnmbrts\\felnbrelev\\nocxsptable\\indrlsweleven\\noafcnsttbl\\afelev\\utinl\\hwelev\\spltpgpar"
+                        "\\notcvasp\\notbrkcnstfrctbl\\notvatxbx\\krnprsnet\\cachedcolbal \\nouicompat \\fet0"
+                        "{\\*\\wgrffmtfilter 2450}\\nofeaturethrottle1\\ilfomacatclnup0\\ltrpar \\sectd \\ltrsect"
+                        "\\linex0\\headery708\\footery708\\colsx708\\endnhere\\sectlinegrid360\\sectdefaultcl\\sftnbj \n");
+    return h;
+}
+
+// A line's text as Word spells it: letters beyond ASCII as \uN with the code page's byte after it.
+QString wordLine(const QString& escaped)
+{
+    QString out;
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (escaped.at(i) == QLatin1Char('\\') && i + 3 < escaped.size() && escaped.at(i + 1) == QLatin1Char('\'')) {
+            const int byte = escaped.mid(i + 2, 2).toInt(nullptr, 16);
+            out += QStringLiteral("\\u%1").arg(byte) + escaped.mid(i, 4);
+            i += 3;
+            continue;
+        }
+        out += escaped.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+QString writerDocument(const QStringList& lines, int writer)
+{
+    QString out;
+    switch (writer) {
+    case 1: // WordPad
+        out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 "
+                             "Calibri;}}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                             "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang7 ");
+        for (const QString& line : lines)
+            out += rtfEscape(line) + QStringLiteral("\\par\r\n");
+        return out + QStringLiteral("}\r\n");
+    case 2: { // Word
+        out = wordHeader() + QStringLiteral("\\pard\\plain \\ltrpar\\ql \\li0\\ri0\\sa160\\sl259\\slmult1\\widctlpar\\wrapdefault"
+                                            "\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \\rtlch\\fcs1 \\af0\\afs22"
+                                            "\\alang1025 \\ltrch\\fcs0 \\f31506\\fs22\\lang1031\\langfe1031\\cgrid\\langnp1031"
+                                            "\\langfenp1031 ");
+        for (const QString& line : lines)
+            out += QStringLiteral("{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid8457372 ") + wordLine(rtfEscape(line))
+                   + QStringLiteral("}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid8457372 \\par }");
+        return out + QStringLiteral("}\r\n");
+    }
+    case 3: // LibreOffice
+        out = QStringLiteral("{\\rtf1\\ansi\\deff4\\adeflang1025\n{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}"
+                             "{\\f1\\froman\\fprq2\\fcharset2 Symbol;}{\\f2\\fswiss\\fprq2\\fcharset0 Arial;}{\\f3\\froman\\fprq2"
+                             "\\fcharset0 Liberation Serif{\\*\\falt Times New Roman};}{\\f4\\fswiss\\fprq2\\fcharset0 Liberation Sans"
+                             "{\\*\\falt Arial};}{\\f5\\fnil\\fprq2\\fcharset0 Noto Sans CJK SC;}}\n{\\colortbl;\\red0\\green0\\blue0;"
+                             "\\red0\\green0\\blue255;\\red128\\green128\\blue128;}\n{\\stylesheet{\\s0\\snext0\\hich\\af5\\dbch\\af5"
+                             "\\afs24\\alang1081\\loch\\f3\\fs24\\lang1031 Normal;}\n{\\*\\cs15\\snext15 Internet Link;}\n{\\s16"
+                             "\\sbasedon0\\snext17\\sb240\\sa120\\keepn\\loch\\f4\\fs28 Heading;}\n}{\\*\\generator LibreOffice/7.4.7.2"
+                             "$Linux_X86_64 LibreOffice_project/40$Build-2}{\\info{\\creatim\\yr2024\\mo3\\dy12\\hr10\\min4}"
+                             "{\\revtim\\yr2024\\mo3\\dy12\\hr10\\min5}{\\printim\\yr0\\mo0\\dy0\\hr0\\min0}}{\\*\\userprops}"
+                             "\\deftab709\n\\hyphauto1\\viewscale100\\formshade\\paperh16838\\paperw11906\\margl1134\\margr1134"
+                             "\\margt1134\\margb1134\\sectd\\sbknone\\pgndec\\sftnnar\\saftnnrlc\\sectunlocked1\\pgwsxn11906"
+                             "\\pghsxn16838\\marglsxn1134\\margrsxn1134\\margtsxn1134\\margbsxn1134\\ftnbj\\ftnstart1\\ftnrstcont"
+                             "\\ftnnar\\aenddoc\\aftnrstcont\\aftnstart1\\aftnnrlc\\htmautsp\n{\\*\\ftnsep\\chftnsep}\\pgndec");
+        for (const QString& line : lines)
+            out += QStringLiteral("\\pard\\plain \\s0\\hich\\af5\\dbch\\af5\\afs24\\alang1081\\loch\\f3\\fs24\\lang1031"
+                                  "{\\rtlch \\ltrch\\loch ")
+                   + rtfEscape(line) + QStringLiteral("}\n\\par ");
+        return out + QStringLiteral("}");
+    case 4: // TextEdit
+        out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0"
+                             "\\fswiss\\fcharset0 Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
+                             "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400\\viewkind0\n"
+                             "\\pard\\tx566\\tx1133\\tx1700\\tx2267\\tx2834\\tx3401\\tx3968\\tx4535\\tx5102\\tx5669\\tx6236"
+                             "\\tx6803\\pardirnatural\\partightenfactor0\n\n\\f0\\fs24 \\cf0 ");
+        for (const QString& line : lines)
+            out += rtfEscape(line) + QStringLiteral("\\\n");
+        return out + QStringLiteral("}");
+    case 5: // an old RichEdit
+        out = QStringLiteral("{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
+                             "Symbol;}{\\f2\\fswiss Arial;}}\n{\\colortbl\\red0\\green0\\blue0;}\n\\deflang1031\\pard\\plain\\f2"
+                             "\\fs20 ");
+        for (const QString& line : lines)
+            out += rtfEscape(line) + QStringLiteral("\\par\n\\plain\\f2\\fs20 ");
+        return out + QStringLiteral("}\n");
+    default:
+        return rtfDocument(lines);
+    }
+}
+
 QVariantMap generatedRecord(int index, const CatalogueSpec& spec)
 {
     QRandomGenerator rng(spec.seed * 2654435761u + quint32(index) * 40503u + 7u);
@@ -300,6 +428,36 @@ QVariantMap generatedRecord(int index, const CatalogueSpec& spec)
             r.insert(QStringLiteral("SonstigesTab"), rtfDocument({phrase(extra, 3, 9)}));
         if (extra.bounded(3u) == 0)
             r.insert(QStringLiteral("SongText"), rtfDocument({phrase(extra, 6, 14), phrase(extra, 6, 14), phrase(extra, 6, 14)}));
+    }
+    if (spec.writerStyles) {
+        // The same lines, as one of the writers stored them (the record's and the field's number
+        // choose which).
+        static const QString kopf = rtfDocument({}).chopped(2);
+        int feld = 0;
+        for (const char* name : {"Songs", "SongText", "InternetTab", "InfoTab", "SonstigesTab"}) {
+            const QString key = QString::fromLatin1(name);
+            const QString wert = r.value(key).toString();
+            ++feld;
+            if (!wert.startsWith(kopf))
+                continue;
+            QStringList zeilen = wert.mid(kopf.size()).chopped(2).split(QStringLiteral("\\par\n"), Qt::SkipEmptyParts);
+            for (QString& z : zeilen) {
+                // Back to the text: the generator's escapes are \'hh and \\, \{, \}.
+                QString t;
+                for (qsizetype i = 0; i < z.size(); ++i) {
+                    if (z.at(i) == QLatin1Char('\\') && i + 3 < z.size() && z.at(i + 1) == QLatin1Char('\'')) {
+                        t += QChar(z.mid(i + 2, 2).toInt(nullptr, 16));
+                        i += 3;
+                    } else if (z.at(i) == QLatin1Char('\\') && i + 1 < z.size()) {
+                        t += z.at(++i);
+                    } else {
+                        t += z.at(i);
+                    }
+                }
+                z = t;
+            }
+            r.insert(key, writerDocument(zeilen, (index + feld) % 6));
+        }
     }
     return r;
 }

@@ -28,6 +28,7 @@ struct CatalogueSpec
                                 // reads empty
     bool oddBandNames = false;  // band names that start with a blank or an umlaut
     bool richPanes = false;     // rich-text info, other and song-text panes on most records
+    bool writerStyles = false;  // rich texts as six writers store them (writerDocument), by turns
 };
 
 // The fields of the current (19) and older (11) catalogue table, in table order.
@@ -52,6 +53,10 @@ QVariantMap generatedRecord(int index, const CatalogueSpec& spec = {});
 QString rtfEscape(const QString& text);
 // A rich-text document with one paragraph per line, as the rich-text box writes it.
 QString rtfDocument(const QStringList& lines);
+// The same lines as a writer stores them: 0 this generator, 1 WordPad, 2 Word (a header of about
+// 4.5 KB, each run in a group of its own, letters beyond ASCII as \uN\'hh), 3 LibreOffice
+// (runs in groups), 4 TextEdit (lines ended by a backslash), 5 an old RichEdit.
+QString writerDocument(const QStringList& lines, int writer);
 
 // Makes a file that starts like a real Jet/Access database (for refusing tests).
 bool writeFakeJetFile(const QString& path);

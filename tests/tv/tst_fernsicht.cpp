@@ -123,6 +123,7 @@ void TestFernsicht::initTestCase()
                           "application/vnd.apple.mpegurl");
     m_server->setzeInhalt("/selbst.m3u", "#EXTM3U\n" + m_server->url(QStringLiteral("/selbst.m3u")).toUtf8() + "\n",
                           "audio/x-mpegurl");
+    m_server->setzeInhalt("/leer.pls", "[playlist]\nNumberOfEntries=0\nVersion=2\n", "audio/x-scpls");
     m_server->setzeInhalt("/fehlt.pls", "[playlist]\nFile1=" + fehlt + "\nNumberOfEntries=1\nVersion=2\n", "audio/x-scpls");
 }
 
@@ -354,7 +355,10 @@ void TestFernsicht::endeOderFehlerBringtDieListeZurueck_data()
                                                         << "Die Übertragung von „Sender“ brach vorzeitig ab.";
     // Within the test's 8 s, not after the 15 s limit.
     QTest::newRow("Wiedergabeliste, Einträge unzulässig") << "<server>/verboten.m3u" << "„Sender“ lässt sich nicht abspielen: ";
-    QTest::newRow("Wiedergabeliste nennt sich selbst") << "<server>/selbst.m3u" << "„Sender“ lässt sich nicht abspielen: ";
+    QTest::newRow("Wiedergabeliste nennt sich selbst")
+        << "<server>/selbst.m3u" << "„Sender“ lässt sich nicht abspielen: die Wiedergabeliste führt nur zu weiteren Wiedergabelisten";
+    QTest::newRow("leere Wiedergabeliste")
+        << "<server>/leer.pls" << "„Sender“ lässt sich nicht abspielen: die Wiedergabeliste nennt nichts, das sich abspielen lässt";
     QTest::newRow("Wiedergabeliste ohne erreichbaren Sender")
         << "<server>/fehlt.pls" << "„Sender“ lässt sich nicht abspielen: Der Server kennt diese Adresse nicht (HTTP-Fehler 404";
     QTest::newRow("Ordner") << "<ordner>" << "„Sender“ lässt sich nicht abspielen: „<ordner>“ ist ein Ordner, keine Datei.";

@@ -1,5 +1,7 @@
 #include "player/catalogue/search/Schnellsuche.h"
 
+#include "platform/jet/SearchFold.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -145,21 +147,21 @@ Markierung markieren(const Datensatzsicht& sicht, const QString& s)
     if (s.isEmpty())
         return m;
     for (int i = 0; i < sicht.detailTexte.size(); ++i) {
-        if (sicht.detailTexte.at(i).contains(s, Qt::CaseInsensitive)) {
+        if (jet::containsFolded(sicht.detailTexte.at(i), s)) {
             m.detailFeld = i;
             m.sichtbar = true;
             break;
         }
     }
     for (int i = 0; i < sicht.trackDateien.size(); ++i) {
-        if (sicht.trackDateien.at(i).contains(s, Qt::CaseInsensitive)) {
+        if (jet::containsFolded(sicht.trackDateien.at(i), s)) {
             m.trackAuswahl << i;
             m.aktuellerTrack = i;
             m.sichtbar = true;
         }
     }
     if (!m.trackAuswahl.isEmpty())
-        m.songsStart = int(sicht.songs.indexOf(s, 0, Qt::CaseInsensitive));
+        m.songsStart = int(jet::indexOfFolded(sicht.songs, s));
     const struct
     {
         const QString* text;
@@ -167,7 +169,7 @@ Markierung markieren(const Datensatzsicht& sicht, const QString& s)
         int tab;
     } panes[] = {{&sicht.links, &m.linksStart, 2}, {&sicht.info, &m.infoStart, 3}, {&sicht.sonstiges, &m.sonstigesStart, 4}};
     for (const auto& pane : panes) {
-        const qsizetype p = pane.text->indexOf(s, 0, Qt::CaseInsensitive);
+        const qsizetype p = jet::indexOfFolded(*pane.text, s);
         if (p >= 0) {
             *pane.start = int(p);
             m.sichtbar = true;
@@ -180,7 +182,7 @@ Markierung markieren(const Datensatzsicht& sicht, const QString& s)
 Suchtreffer suchen(const Zeilenquelle& quelle, const Sichtquelle& sicht, const QString& suchtext, Suchposition& pos)
 {
     Suchtreffer t;
-    const QString s = suchtext.toLower();
+    const QString s = jet::foldedForSearch(suchtext);
     if (leererSuchtext(s))
         return t;
     t.gesucht = true;
@@ -210,7 +212,7 @@ QString playlistTitel(const QString& eintrag)
         titel.truncate(punkt);
     static const QRegularExpression bewertung(QStringLiteral(" - [0-6]$"));
     titel.remove(bewertung);
-    return titel.toLower();
+    return jet::foldedForSearch(titel);
 }
 
 Suchtreffer suchenPlaylistTitel(const Zeilenquelle& quelle, const Sichtquelle& sicht, const QString& eintrag,

@@ -3,9 +3,10 @@
 // The quick search of the main window (Suchen, behind the search field txtSuchen) and the
 // lookup of a playlist title (SuchenPlaylistTitel), without widgets.
 //
-// Both walk the table's rows from the shared start row on and compare the lower-cased text a
-// user reads: rich-text fields by their plain text, so "Mädchen" stored as M\'e4dchen is
-// found and RTF control words never make a row a candidate. A candidate row of the quick
+// Both walk the table's rows from the shared start row on and compare the text a user reads,
+// it and the search text folded alike (jet::foldForSearch: "İstanbul" typed finds itself and
+// "istanbul" finds "İSTANBUL"): rich-text fields by their plain text, so "Mädchen" stored as
+// M\'e4dchen is found and RTF control words never make a row a candidate. A candidate row of the quick
 // search counts only when the text is also visible in its record's detail view (a detail
 // field, a track file name or a text pane); that check runs on the record's values, so a
 // search moves the table once, to the hit, instead of once per candidate.
@@ -34,7 +35,7 @@ inline constexpr quint32 SuchfeldFehlanzeige = 0xC0C0FF;
 // Shared by the quick search and the playlist lookup; lives as long as the main window.
 struct Suchposition
 {
-    QString LetzterSuchtext; // lower-cased text of the last hit; "" at start and after a miss
+    QString LetzterSuchtext; // folded text of the last hit; "" at start and after a miss
     int SuchStartZeile = 0;  // grid row (1 = first data row) where the next search starts
 };
 
@@ -76,7 +77,8 @@ struct Markierung
     int laenge = 0;            // length of every selection
     int tab = 1;               // tabTexte: 1 Daten, 2 Internet, 3 Info, 4 Sonstiges
 };
-Markierung markieren(const Datensatzsicht& sicht, const QString& kleingeschrieben);
+// gefaltet: the search text as jet::foldedForSearch gives it.
+Markierung markieren(const Datensatzsicht& sicht, const QString& gefaltet);
 
 struct Suchtreffer
 {
@@ -98,7 +100,7 @@ Suchtreffer suchen(const Zeilenquelle& quelle, const Sichtquelle& sicht, const Q
                    Suchposition& pos);
 
 // The title of a playlist item: without its extension and a trailing rating mark " - N"
-// (N = 0..6), lower-cased. "Song - 1984.mp3" stays "song - 1984".
+// (N = 0..6), folded as the searches fold. "Song - 1984.mp3" stays "song - 1984".
 QString playlistTitel(const QString& eintrag);
 
 // SuchenPlaylistTitel: the next cell from pos.SuchStartZeile holding the title of the playlist

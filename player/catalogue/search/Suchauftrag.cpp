@@ -1,6 +1,5 @@
 #include "player/catalogue/search/Suchauftrag.h"
 
-#include "kit/Helpers.h"
 #include "platform/jet/JetSql.h"
 
 #include <algorithm>
@@ -50,6 +49,14 @@ QString bedingung(const QString& feld, const QString& text)
     return feld + QStringLiteral(" like ") + enthaeltMuster(text);
 }
 
+// The Songs field holds rich text: it is searched in the text the user reads, where every
+// letter is found however a writer stored it (an escape in the field's code page, a Unicode
+// escape with its fallback, literal text), and in any case.
+QString songsBedingung(const QString& text)
+{
+    return QStringLiteral("KlartextWie(%1, %2)").arg(suchspalten().at(SuchspalteSongs).feld, enthaeltMuster(text));
+}
+
 } // namespace
 
 QString suchSqlBauen(const QList<int>& boxen, bool alle, const QString& text, const QString& sortierFeld)
@@ -79,8 +86,7 @@ QString suchSqlBauen(const QList<int>& boxen, bool alle, const QString& text, co
             if (terme.isEmpty())
                 terme << bedingung(stilFeld, text);
         } else if (k == SuchspalteSongs) {
-            QString muster = text; // the pattern is built on a copy: the text stays as typed
-            terme << bedingung(suchspalten().at(k).feld, kit::UmlautSuchmuster(muster));
+            terme << songsBedingung(text);
         } else {
             terme << bedingung(suchspalten().at(k).feld, text);
         }
@@ -90,8 +96,7 @@ QString suchSqlBauen(const QList<int>& boxen, bool alle, const QString& text, co
     QStringList terme;
     for (int k : gueltig) {
         if (k == SuchspalteSongs) {
-            QString muster = text;
-            terme << bedingung(suchspalten().at(k).feld, kit::UmlautSuchmuster(muster));
+            terme << songsBedingung(text);
         } else {
             terme << bedingung(suchspalten().at(k).feld, text);
         }

@@ -56,8 +56,9 @@ QString enthaeltMuster(const QString& text);
 // The filter's select. boxen: indexes of the chosen column boxes in index order (all 13 for
 // "Alle"); text: the trimmed search text; sortierFeld: the order field of a one-column search
 // ("Band" when empty). Only when the Stil box is the one chosen box is the text split at ", "
-// into style alternatives; the umlaut pattern is applied to the Songs term alone. Empty when no
-// box is given.
+// into style alternatives; the Songs term searches the field's plain text
+// (KlartextWie(Songs, '*text*'), JetFunctions.h), where the other terms search the stored value.
+// Empty when no box is given.
 QString suchSqlBauen(const QList<int>& boxen, bool alle, const QString& text,
                      const QString& sortierFeld);
 

@@ -3,14 +3,17 @@
 #include "platform/jet/JetLike.h"
 #include "platform/jet/Recordset.h"
 #include "platform/jet/Schema.h"
+#include "platform/jet/SearchFold.h"
 #include "platform/richtext/PlainTextSearch.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/richtext/RtfTokenizer.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace klang::player {
@@ -27,8 +30,9 @@ int Zeilenquelle::spalteMitKopf(const QString& kopfText) const
 int Zeilenquelle::ersteSpalteMit(int zeile, const QString& s) const
 {
     const int spalten = spaltenAnzahl();
+    const QString gefaltet = jet::foldedForSearch(s);
     for (int c = 0; c < spalten; ++c) {
-        if (sichtbarerText(zeile, c).contains(s, Qt::CaseInsensitive))
+        if (jet::containsFolded(sichtbarerText(zeile, c), gefaltet))
             return c;
     }
     return -1;
@@ -130,15 +134,15 @@ int hexWert(char c)
     return -1;
 }
 
-// The ASCII letters a character beyond ASCII folds into, as the search compares (the long s
-// and the Kelvin sign fold into s and k). Such a letter may come from any byte beyond ASCII,
+// The ASCII letters a character beyond ASCII folds into, as the search compares (the long s,
+// the Kelvin sign and the dotted capital I fold into s, k and i). Such a letter may come from any byte beyond ASCII,
 // whatever the code page that byte is read by.
 const std::array<bool, 128>& partnerAusserhalb()
 {
     static const std::array<bool, 128> tabelle = [] {
         std::array<bool, 128> t{};
         for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-            const char32_t f = QChar::toCaseFolded(u);
+            const char32_t f = jet::foldForSearch(u);
             if (f < 0x80)
                 t[f] = true;
         }
@@ -204,7 +208,7 @@ Laeufe laeufe(const QString& s)
         lauf.clear();
     };
     for (const QChar c : s) {
-        const char32_t f = QChar::toCaseFolded(char32_t(c.unicode()));
+        const char32_t f = jet::foldForSearch(char32_t(c.unicode()));
         if ((f >= 'a' && f <= 'z') || (f >= '0' && f <= '9'))
             lauf += char(f);
         else
@@ -217,18 +221,6 @@ Laeufe laeufe(const QString& s)
 bool istBuchstabe(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// A group the header of a rich text opens with: fonts, colours, styles, the writer's name.
-bool kopfGruppe(std::string_view rest)
-{
-    for (const std::string_view wort : {"\\fonttbl", "\\colortbl", "\\stylesheet", "\\*\\generator"}) {
-        if (rest.substr(0, wort.size()) == wort) {
-            const char danach = rest.size() > wort.size() ? rest[wort.size()] : ' ';
-            return !((danach >= 'a' && danach <= 'z') || (danach >= 'A' && danach <= 'Z'));
-        }
-    }
-    return false;
 }
 
 // Whether the plain text of a stored value can hold the ASCII letters and digits of a search
@@ -314,6 +306,145 @@ bool eigenerTextAb(const char* p, std::size_t n, std::size_t i)
     }
 }
 
+// The parameter of the control word whose backslash stands at i when the word is `wort`
+// (std::nullopt otherwise; 0 without a parameter), bounded as the reader bounds it.
+std::optional<int> wortZahl(const char* p, std::size_t n, std::size_t i, std::string_view wort)
+{
+    const std::size_t a = i + 1;
+    std::size_t b = a;
+    while (b < n && istBuchstabe(p[b]))
+        ++b;
+    if (std::string_view(p + a, b - a) != wort)
+        return std::nullopt;
+    bool minus = false;
+    if (b + 1 < n && p[b] == '-' && p[b + 1] >= '0' && p[b + 1] <= '9') {
+        minus = true;
+        ++b;
+    }
+    long zahl = 0;
+    for (int stellen = 0; b < n && p[b] >= '0' && p[b] <= '9'; ++b, ++stellen) {
+        if (stellen < 10)
+            zahl = zahl * 10 + (p[b] - '0');
+    }
+    zahl = std::min<long>(zahl, 1L << 30);
+    return int(minus ? -zahl : zahl);
+}
+
+// Whether a control word at the top level before the body shows nothing and changes nothing
+// the checks below follow: a word the reader does not know (skipped), or one that sets up the
+// document, a font or a paragraph.
+bool kopfWort(const char* p, std::size_t n, std::size_t i, std::string_view wort)
+{
+    using richtext::detail::Kw;
+    if (eigenerTextAb(p, n, i))
+        return false;
+    switch (richtext::detail::keyword(wort)) {
+    case Kw::Uc:
+        return wortZahl(p, n, i, "uc") == 1; // the default the checks below assume
+    case Kw::Unknown: case Kw::Rtf: case Kw::Deff: case Kw::AnsiCpg: case Kw::Ansi: case Kw::Mac:
+    case Kw::Pc: case Kw::Pca: case Kw::Plain: case Kw::F: case Kw::Fs: case Kw::Pard: case Kw::Ql:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a group opened at the top level is one the reader never shows: the font and colour
+// tables, a destination it skips, or an ignorable ({\*\...}) one it does not know.
+bool kopfGruppeAb(const char* p, std::size_t n, std::size_t i)
+{
+    using richtext::detail::Kw;
+    std::size_t a = i + 1;
+    const bool stern = a + 2 < n && p[a] == '\\' && p[a + 1] == '*';
+    if (stern)
+        a += 2;
+    if (a + 1 >= n || p[a] != '\\' || !istBuchstabe(p[a + 1]))
+        return false;
+    if (eigenerTextAb(p, n, a))
+        return false;
+    std::size_t b = a + 1;
+    while (b < n && istBuchstabe(p[b]))
+        ++b;
+    const Kw kw = richtext::detail::keyword(std::string_view(p + a + 1, b - a - 1));
+    return kw == Kw::FontTbl || kw == Kw::ColorTbl || kw == Kw::SkipDest || (stern && kw == Kw::Unknown);
+}
+
+// Where the header of a rich text read from its "{\rtf" ends: after the control words that set
+// the document up and the groups that hold its tables, the writer's name and other things no
+// reader shows (fonts, colours, styles, {\* ...} destinations, the document's properties). The
+// text from there on is what the checks below read; 0 when nothing can be passed over.
+std::size_t kopfEnde(const char* p, std::size_t n)
+{
+    std::size_t ende = 0;
+    std::size_t i = 1; // after the "{" of "{\rtf"
+    while (i < n) {
+        const char c = p[i];
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '\\' && i + 1 < n && istBuchstabe(p[i + 1])) {
+            std::size_t a = i + 1;
+            std::size_t b = a;
+            while (b < n && istBuchstabe(p[b]))
+                ++b;
+            if (!kopfWort(p, n, i, std::string_view(p + a, b - a)))
+                break;
+            i = wortEnde(p, n, i);
+            // Passed over only with the blank that ends the word: a value with the same bytes
+            // up to here cannot go on with more of the word.
+            if (i < n && p[i] == ' ')
+                ende = ++i;
+            continue;
+        }
+        if (c != '{')
+            break;
+        if (!kopfGruppeAb(p, n, i))
+            break;
+        // The group to its closing brace; raw bytes (\bin) leave the rest to the reader.
+        int tiefe = 0;
+        std::size_t j = i;
+        for (; j < n; ++j) {
+            const char d = p[j];
+            if (d == '\\') {
+                if (j + 3 < n && p[j + 1] == 'b' && p[j + 2] == 'i' && p[j + 3] == 'n')
+                    return ende;
+                ++j; // the escaped character (\{, \}, \\) or a control word's first letter
+            } else if (d == '{') {
+                ++tiefe;
+            } else if (d == '}' && --tiefe == 0) {
+                break;
+            }
+        }
+        if (j >= n)
+            return ende;
+        i = j + 1;
+        ende = i;
+    }
+    return ende;
+}
+
+// The header's end for a value, remembered per thread for the headers last seen: the values
+// of a catalogue mostly come from a few writers, each with the same header over and over,
+// which is then compared once instead of read.
+std::size_t kopfLaenge(QByteArrayView gelesen)
+{
+    thread_local std::array<QByteArray, 8> bekannt;
+    thread_local std::size_t naechster = 0;
+    for (const QByteArray& k : bekannt) {
+        if (!k.isEmpty() && gelesen.size() > k.size()
+            && std::memcmp(gelesen.data(), k.constData(), std::size_t(k.size())) == 0)
+            return std::size_t(k.size());
+    }
+    const std::size_t ende = kopfEnde(gelesen.data(), std::size_t(gelesen.size()));
+    // Kept up to 64 KB each: a longer header (a picture in a table) is read each time.
+    if (ende >= 24 && ende <= 65536) {
+        bekannt[naechster] = QByteArray(gelesen.data(), qsizetype(ende));
+        naechster = (naechster + 1) % bekannt.size();
+    }
+    return ende;
+}
+
 // Whether the plain text of a stored value can hold the ASCII letters and digits of a search
 // text (`wahl.zeichen`, lower case), read from the stored bytes without decoding them.
 //
@@ -326,7 +457,7 @@ bool eigenerTextAb(const char* p, std::size_t n, std::size_t i)
 // escapes, may give the letters with a partner beyond ASCII. A value that lacks one of the
 // characters in every form cannot hold the text; whatever else the text holds is left to the
 // decoder.
-bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl)
+bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl, std::size_t ab = 0)
 {
     const char* p = roh.data();
     const std::size_t n = std::size_t(roh.size());
@@ -370,7 +501,7 @@ bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl)
             std::fill(halt.begin() + 0x80, halt.end(), false);
         hoch = true;
     };
-    for (std::size_t i = 0; fehlend > 0;) {
+    for (std::size_t i = ab; fehlend > 0;) {
         while (i < n && !halt[static_cast<unsigned char>(p[i])])
             ++i;
         if (i >= n)
@@ -388,6 +519,19 @@ bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl)
             break;
         const char d = p[i + 1];
         if (istBuchstabe(d)) {
+            // \uN: its character (the stand-ins after it are read as well, which only lets
+            // more through).
+            if (d == 'u') {
+                if (const std::optional<int> code = wortZahl(p, n, i, "u")) {
+                    const int c = *code < 0 ? *code + 65536 : *code;
+                    if (c >= 0x80)
+                        hochGesehen();
+                    else if (c > 0)
+                        gesehen(static_cast<unsigned char>(c));
+                    i = wortEnde(p, n, i);
+                    continue;
+                }
+            }
             if (eigenerTextAb(p, n, i))
                 return true;
             i = wortEnde(p, n, i);
@@ -417,14 +561,34 @@ bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl)
     return std::none_of(zeichen.begin(), zeichen.end(), [&](char c) { return gesucht[std::size_t(c)] && !partner[std::size_t(c)]; });
 }
 
+
+// Whether the control word whose backslash stands at i (a letter after it) makes its group a
+// destination (the reader shows nothing more of the group).
+bool zielWort(const char* p, std::size_t n, std::size_t i)
+{
+    using richtext::detail::Kw;
+    std::size_t b = i + 1;
+    while (b < n && istBuchstabe(p[b]))
+        ++b;
+    switch (richtext::detail::keyword(std::string_view(p + i + 1, b - i - 1))) {
+    case Kw::Rtf: case Kw::FontTbl: case Kw::ColorTbl: case Kw::Pn: case Kw::PnText: case Kw::ListText:
+    case Kw::SkipDest: case Kw::Entry: case Kw::Pict: case Kw::Object: case Kw::Bin: case Kw::V:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether the plain text of a rich text can hold each of a search text's runs of ASCII letters
-// and digits as one piece, read from the stored bytes as long as its body is one flat piece (no
-// group after its first character, no hidden text) as the reader shows it: control words and
+// and digits as one piece, read from the stored bytes as the reader shows them: control words and
 // symbols and line ends in the file show nothing there (a text they do show, \par or \tab, can
 // only part a run), literal characters and \'hh below 80 show themselves, and a byte beyond ASCII
-// may show nothing or any letters folding into a run's letters. A body with groups, whose text a
-// destination may hide, and words that give text of their own are left to the decoder.
-bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
+// may show nothing or any letters folding into a run's letters. A group the reader never shows
+// (tables, destinations it skips, {\*\...} ones it does not know) is passed over whole, wherever
+// it stands; a group of formatting (as writers put each run of text in one) shows its text where
+// it stands. A group or word that may hide what follows it in its group (another destination,
+// hidden text) or give text of its own leaves the value to the decoder.
+bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe, std::size_t ab = 0)
 {
     const char* p = roh.data();
     const std::size_t n = std::size_t(roh.size());
@@ -433,9 +597,13 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
     const std::size_t laufAnzahl = std::min<std::size_t>(laeufe.size(), stand.size());
     std::size_t offen = laufAnzahl;
     quint64 gefunden = 0;
-    bool imText = false; // the body's first character was read
-    int tiefe = 0;
+    int tiefe = ab > 0 ? 1 : 0; // from ab on: after the header, in the body's group
     int kopfBis = 0; // inside a table of the header: the depth it ends at
+    // The stand-ins each \u character has after it (\uc, by group; a header passed over keeps
+    // the default of 1), and how many of them are still to be passed over.
+    std::array<int, 10> uc;
+    uc.fill(1);
+    int auslassen = 0;
     const auto weiter = [&](std::size_t k, quint64 x) {
         stand[k] = x;
         if ((x & laeufe[k].ende) && !(gefunden & (quint64(1) << k))) {
@@ -444,18 +612,16 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
         }
     };
     const auto zeichen = [&](unsigned char b) {
-        if (tiefe != 1 || kopfBis != 0)
+        if (kopfBis != 0)
             return;
-        imText = true;
         const std::size_t c = (b >= 'A' && b <= 'Z') ? std::size_t(b - 'A' + 'a') : std::size_t(b);
         for (std::size_t k = 0; k < laufAnzahl; ++k)
             weiter(k, ((stand[k] << 1) | 1) & laeufe[k].maske[c]);
     };
     // A byte beyond ASCII: nothing, or letters folding into the run's letters at these places.
     const auto hoch = [&] {
-        if (tiefe != 1 || kopfBis != 0)
+        if (kopfBis != 0)
             return;
-        imText = true;
         for (std::size_t k = 0; k < laufAnzahl; ++k) {
             const quint64 partner = laeufe[k].partner;
             quint64 x = stand[k] | (quint64(1) & partner);
@@ -474,20 +640,50 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
     const auto ruhend = [&] {
         return std::all_of(stand.begin(), stand.begin() + std::ptrdiff_t(laufAnzahl), [](quint64 x) { return x == 0; });
     };
-    for (std::size_t i = 0; i < n && offen > 0;) {
+    for (std::size_t i = ab; i < n && offen > 0;) {
+        if (auslassen > 0) {
+            // A stand-in after \u: a character, an escape or a control word shows nothing; a
+            // brace ends the stand-ins; line ends in the file are no characters.
+            const char c = p[i];
+            if (c == '{' || c == '}') {
+                auslassen = 0;
+            } else if (c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            } else {
+                --auslassen;
+                if (c == '\\' && i + 1 < n) {
+                    if (p[i + 1] == '\'') {
+                        // As below: a broken escape takes its backslash, quote and hex digit
+                        // only, and is no character: the stand-in is what follows it.
+                        const int oben = i + 2 < n ? hexWert(p[i + 2]) : -1;
+                        const int unten = i + 3 < n ? hexWert(p[i + 3]) : -1;
+                        if (oben < 0 || unten < 0)
+                            ++auslassen;
+                        i += oben >= 0 && unten >= 0 ? 4 : oben >= 0 ? 3 : 2;
+                    }
+                    else if (istBuchstabe(p[i + 1])) {
+                        const std::size_t j = wortEnde(p, n, i);
+                        i = j < n && p[j] == ' ' ? j + 1 : j;
+                    } else
+                        i += 2;
+                } else {
+                    const auto lead = static_cast<unsigned char>(c);
+                    i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                }
+                continue;
+            }
+        }
         if (!anfang[static_cast<unsigned char>(p[i])] && ruhend()) {
             // No run has begun: up to a run's first character or a byte of the file's own,
             // nothing counts.
-            if (tiefe == 1 && kopfBis == 0)
-                imText = true;
             do
                 ++i;
             while (i < n && !anfang[static_cast<unsigned char>(p[i])]);
             continue;
         }
         if (!wichtig[static_cast<unsigned char>(p[i])]) {
-            if (tiefe == 1 && kopfBis == 0) {
-                imText = true;
+            if (kopfBis == 0) {
                 std::fill(stand.begin(), stand.begin() + std::ptrdiff_t(laufAnzahl), 0);
             }
             do
@@ -499,8 +695,34 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
         if (b == '\\' && i + 1 < n) {
             const char d = p[i + 1];
             if (istBuchstabe(d)) {
+                if (d == 'u' && kopfBis == 0) {
+                    // \uN shows its character; the stand-ins after it show nothing.
+                    if (const std::optional<int> code = wortZahl(p, n, i, "u")) {
+                        const int c = *code < 0 ? *code + 65536 : *code;
+                        if (c >= 0x80)
+                            hoch();
+                        else if (c > 0 && !unsichtbar(static_cast<unsigned char>(c)))
+                            zeichen(static_cast<unsigned char>(c));
+                        auslassen = uc[std::size_t(std::min(tiefe, 9))];
+                        std::size_t j = wortEnde(p, n, i);
+                        if (j < n && p[j] == ' ')
+                            ++j;
+                        i = j;
+                        continue;
+                    }
+                    if (wortZahl(p, n, i, "uc")) {
+                        // As the reader takes it: without a number 1, else bounded to 0..16.
+                        const std::size_t j = wortEnde(p, n, i);
+                        const bool mitZahl = j > i + 3 && (p[j - 1] >= '0' && p[j - 1] <= '9');
+                        uc[std::size_t(std::min(tiefe, 9))] = mitZahl ? std::clamp(*wortZahl(p, n, i, "uc"), 0, 16) : 1;
+                    }
+                }
                 // Hidden text (\v) may hide part of a run.
                 if (eigenerTextAb(p, n, i) || (d == 'v' && (i + 2 >= n || !istBuchstabe(p[i + 2]))))
+                    return true;
+                // In a group of the body, a destination would hide the rest of the group and
+                // show what follows it.
+                if (tiefe > 1 && kopfBis == 0 && zielWort(p, n, i))
                     return true;
                 std::size_t j = wortEnde(p, n, i);
                 // The blank that ends a control word is no text.
@@ -530,10 +752,15 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe)
         }
         if (b == '{') {
             ++tiefe;
-            if (tiefe == 2 && !imText && kopfGruppe(std::string_view(p + i + 1, n - i - 1)))
-                kopfBis = 1; // the header's tables: their text is never shown
-            else if (tiefe > 1 && kopfBis == 0)
-                return true;
+            if (tiefe <= 9)
+                uc[std::size_t(tiefe)] = uc[std::size_t(tiefe - 1)];
+            if (kopfBis == 0 && tiefe > 1) {
+                if (kopfGruppeAb(p, n, i))
+                    kopfBis = tiefe - 1; // never shown: passed over to its end
+                else if ((i + 2 < n && p[i + 1] == '\\' && p[i + 2] == '*') || tiefe > 8)
+                    return true;
+                // Otherwise a group of formatting: its text stands where it stands.
+            }
         } else if (b == '}') {
             // A brace that would close the body while text follows is a stray one: the reader
             // goes on showing that text.
@@ -581,11 +808,16 @@ qsizetype rtfAnfang(QByteArrayView roh)
 struct RecordsetZeilen::Vorbereitung
 {
     QString s;
+    QString gefaltet; // s as the search compares it (jet::foldedForSearch)
     QByteArray zeichen;
     Zeichenwahl wahl;
     Laeufe teile;
 
-    explicit Vorbereitung(const QString& text) : s(text), zeichen(buchstabenUndZiffern(text)), wahl(zeichen), teile(laeufe(text)) {}
+    explicit Vorbereitung(const QString& text)
+        : s(text), gefaltet(jet::foldedForSearch(text)), zeichen(buchstabenUndZiffern(gefaltet)), wahl(zeichen),
+          teile(laeufe(gefaltet))
+    {
+    }
 
     static QByteArray buchstabenUndZiffern(const QString& text)
     {
@@ -611,19 +843,21 @@ struct RecordsetZeilen::Vorbereitung
         // A rich text is read from its "{\rtf" on, as the reader reads it.
         const qsizetype anfang = rtfAnfang(roh);
         const QByteArrayView gelesen = anfang > 0 ? roh.sliced(anfang) : roh;
+        // The writer's header shows nothing: passed over, known headers without reading them.
+        const std::size_t kopf = anfang >= 0 ? kopfLaenge(gelesen) : 0;
         const bool buchstaben = !zeichen.isEmpty();
         if (anfang >= 0 && laeufeZuerst()) {
-            if (!laeufeMoeglich(gelesen, teile))
+            if (!laeufeMoeglich(gelesen, teile, kopf))
                 return false;
-            return !buchstaben || kannEnthalten(gelesen, wahl);
+            return !buchstaben || kannEnthalten(gelesen, wahl, kopf);
         }
         if (buchstaben) {
-            const bool moeglich = kannEnthalten(gelesen, wahl);
+            const bool moeglich = kannEnthalten(gelesen, wahl, kopf);
             zaehlen(moeglich);
             if (!moeglich)
                 return false;
         }
-        return anfang < 0 || laeufeMoeglich(gelesen, teile);
+        return anfang < 0 || laeufeMoeglich(gelesen, teile, kopf);
     }
 
 private:
@@ -667,7 +901,7 @@ int RecordsetZeilen::trefferSpalte(int zeile, const QString& s) const
         // A rich text is decoded only when its stored bytes may hold the text.
         if (jet::schema::isRichTextField(feld) && !v.kannHalten(wert.toUtf8()))
             continue;
-        if (sichtbar(feld, wert).contains(s, Qt::CaseInsensitive))
+        if (jet::containsFolded(sichtbar(feld, wert), v.gefaltet))
             return c;
     }
     return -1;

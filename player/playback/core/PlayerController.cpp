@@ -489,6 +489,7 @@ void PlayerController::Timer1_Timer()
     // here in one go, each counted as a track that did not play: no start, no record shown,
     // no selection for any of them. Shuffle over the catalogue moves records and is left out.
     m_stillWaehlen = true;
+    m_offeneGesammelt = false;
     m_aufgeschobeneAuswahl = 0;
     m_songTextAufgeschoben = false;
     Choice choice = m_playlistModus ? chooseNextInPlaylist() : chooseNextInTrackList();
@@ -500,6 +501,7 @@ void PlayerController::Timer1_Timer()
         while (choice == Choice::Start && m_clock->nowMs() < bis && chosenIsRefused()) {
             if (m_passGuard.trackEnded(false, durchlauf)) {
                 m_stillWaehlen = false;
+                m_offeneGesammelt = false;
                 aufgeben();
                 return;
             }
@@ -507,6 +509,7 @@ void PlayerController::Timer1_Timer()
         }
     }
     m_stillWaehlen = false;
+    m_offeneGesammelt = false;
     if (m_aufgeschobeneAuswahl > 0)
         selectPlaylistItem(m_aufgeschobeneAuswahl);
     if (m_songTextAufgeschoben && choice == Choice::Start)
@@ -549,7 +552,7 @@ PlayerController::Choice PlayerController::chooseNextInTrackList()
     if (isChecked(ModeBox::TracksZufaellig)) {
         int t = drawUnplayedTrack();
         if (t < 0) {
-            m_gespieltMarken.fill(0);
+            clearMarks();
             if (!isChecked(ModeBox::Repeat))
                 return Choice::Stop;
             t = drawUnplayedTrack();
@@ -610,7 +613,7 @@ PlayerController::Choice PlayerController::chooseNextInPlaylist()
     if (isChecked(ModeBox::TracksZufaellig)) {
         int item = drawUnplayedItem();
         if (item == 0) {
-            m_gespieltMarken.fill(0);
+            clearMarks();
             if (!isChecked(ModeBox::Repeat))
                 return Choice::Stop;
             item = drawUnplayedItem();

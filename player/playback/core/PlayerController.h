@@ -226,6 +226,11 @@ private:
     // Random item of the playlist not played since the marks were cleared (1-based), or 0.
     int drawUnplayedItem();
     int drawUnplayedTrack();
+    // Draws one of `open` (the entries not yet played) and marks it played; -1 when none.
+    // Outside a run of refused entries `open` is gathered anew for every draw.
+    int drawFromOpen(const std::function<void(QVector<int>&)>& gather);
+    // Every mark cleared: a new pass.
+    void clearMarks();
     // Catalogue part of TontraegerZufaellig; false when every record is excluded.
     bool shuffleCatalogue();
     // Playlist part; false when it stopped.
@@ -321,6 +326,10 @@ private:
     bool m_stillWaehlen = false;
     int m_aufgeschobeneAuswahl = 0;
     bool m_songTextAufgeschoben = false;
+    // Meanwhile nothing changes the marks or the check marks but the draws themselves: the
+    // entries open to a random draw are gathered once for the whole run (empty: not yet).
+    QVector<int> m_offeneZiehung;
+    bool m_offeneGesammelt = false;
 
     // Pause between tracks.
     After m_after = After::Start;

@@ -9,23 +9,45 @@ void PlayerController::ensureMarks()
 {
     const int size = m_playlistModus ? (m_playlist ? m_playlist->count() + 1 : 1)
                                      : (m_trackList ? m_trackList->count() : 0);
-    if (m_gespieltMarken.size() != size)
+    if (m_gespieltMarken.size() != size) {
         m_gespieltMarken = QVector<int>(size, 0);
+        m_offeneGesammelt = false;
+    }
+}
+
+void PlayerController::clearMarks()
+{
+    m_gespieltMarken.fill(0);
+    m_offeneGesammelt = false;
+}
+
+int PlayerController::drawFromOpen(const std::function<void(QVector<int>&)>& gather)
+{
+    if (!m_stillWaehlen || !m_offeneGesammelt) {
+        m_offeneZiehung.clear();
+        gather(m_offeneZiehung);
+        m_offeneGesammelt = m_stillWaehlen;
+    }
+    if (m_offeneZiehung.isEmpty())
+        return -1;
+    // The drawn entry leaves the open ones at once; the last takes its place.
+    const int k = int(m_random.bounded(quint32(m_offeneZiehung.size())));
+    const int drawn = m_offeneZiehung.at(k);
+    m_offeneZiehung[k] = m_offeneZiehung.last();
+    m_offeneZiehung.removeLast();
+    m_gespieltMarken[drawn] = 1;
+    return drawn;
 }
 
 int PlayerController::drawUnplayedTrack()
 {
     ensureMarks();
-    QVector<int> open;
-    for (int i = 0; i < m_gespieltMarken.size(); ++i) {
-        if (m_gespieltMarken.at(i) == 0)
-            open << i;
-    }
-    if (open.isEmpty())
-        return -1;
-    const int t = open.at(int(m_random.bounded(quint32(open.size()))));
-    m_gespieltMarken[t] = 1;
-    return t;
+    return drawFromOpen([this](QVector<int>& open) {
+        for (int i = 0; i < m_gespieltMarken.size(); ++i) {
+            if (m_gespieltMarken.at(i) == 0)
+                open << i;
+        }
+    });
 }
 
 int PlayerController::drawUnplayedItem()
@@ -33,16 +55,13 @@ int PlayerController::drawUnplayedItem()
     ensureMarks();
     if (!m_playlist)
         return 0;
-    QVector<int> open;
-    for (int i = 1; i < m_gespieltMarken.size(); ++i) {
-        if (m_gespieltMarken.at(i) == 0 && m_playlist->isChecked(i - 1))
-            open << i;
-    }
-    if (open.isEmpty())
-        return 0;
-    const int item = open.at(int(m_random.bounded(quint32(open.size()))));
-    m_gespieltMarken[item] = 1;
-    return item;
+    const int item = drawFromOpen([this](QVector<int>& open) {
+        for (int i = 1; i < m_gespieltMarken.size(); ++i) {
+            if (m_gespieltMarken.at(i) == 0 && m_playlist->isChecked(i - 1))
+                open << i;
+        }
+    });
+    return item < 0 ? 0 : item;
 }
 
 void PlayerController::TontraegerZufaellig()
@@ -152,7 +171,7 @@ bool PlayerController::shufflePlaylist(bool fromWatch)
 {
     int item = drawUnplayedItem();
     if (item == 0) {
-        m_gespieltMarken.fill(0);
+        clearMarks();
         if (isChecked(ModeBox::Repeat))
             item = drawUnplayedItem();
         if (item == 0) {

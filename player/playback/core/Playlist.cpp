@@ -1,6 +1,7 @@
 #include "player/playback/core/Playlist.h"
 
 #include "player/playback/core/PlayerController.h"
+#include "platform/textfiles/LineFile.h"
 #include "platform/textfiles/SafeWrite.h"
 #include "platform/vbcompat/VbCompat.h"
 
@@ -87,11 +88,17 @@ QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade, i
         *fehlerNummer = 0;
     if (klang::wasCutOnRead(datei))
         return playlistGekuerztGrund();
-    QByteArray bytes;
-    for (const QString& pfad : pfade) {
-        bytes += pfad.toUtf8();
-        bytes += '\n';
+    // The list keeps the encoding and the line ends it has (a list of the older programs
+    // stays Windows-1252 with CR LF, so that what they append still matches); a new one is
+    // UTF-8 with LF.
+    klang::TextForm form;
+    const QFileInfo alt(datei);
+    if (alt.isFile() && alt.size() <= PlaylistGrenzen.maxBytes) {
+        QFile f(datei);
+        if (f.open(QIODevice::ReadOnly))
+            form = klang::textFormOf(f.readAll());
     }
+    const QByteArray bytes = klang::linesInForm(pfade, &form);
     const QString ordner = QFileInfo(datei).absolutePath();
     if (!QDir().mkpath(ordner))
         return QStringLiteral("Der Ordner „%1“ lässt sich nicht anlegen.").arg(ordner);

@@ -34,7 +34,8 @@ struct PlaylistLesung
 // folder, a file that cannot be opened or read, and one that is not text (control bytes).
 PlaylistLesung playlistDateiLesen(const QString& datei);
 
-// Rewrites a playlist file whole (UTF-8, a line each, atomically). "" when written, else the
+// Rewrites a playlist file whole (a line each, atomically), in the encoding and with the line
+// ends the file has (a new file: UTF-8, LF). "" when written, else the
 // German reason: a file read only in part is never rewritten, and a failed write says why.
 // *fehlerNummer: the system's error of a failed write (EROFS, ENOSPC, ...), 0 when none or unknown.
 QString playlistDateiSchreiben(const QString& datei, const QStringList& pfade, int* fehlerNummer = nullptr);

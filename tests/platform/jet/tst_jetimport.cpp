@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -159,6 +160,41 @@ RowPlaces rowPlaces(const QString& file, const char* table)
     return places;
 }
 
+void put32(QByteArray& bytes, qsizetype at, quint32 v)
+{
+    for (int b = 0; b < 4; ++b)
+        bytes[at + b] = char(v >> (8 * b));
+}
+
+// An ACE file made to look encrypted as Access encrypts it (the masked encoding key taken from
+// the public encrypted file) with an EncryptionInfo at byte 665 after its length: version, flags
+// and what follows, as Microsoft's MS-OFFCRYPTO lays it out.
+QByteArray encryptedAce(QByteArray bytes, const QByteArray& key, char major, char minor, quint32 flags,
+                        const QByteArray& rest)
+{
+    QByteArray info = QByteArray(1, char(8 + rest.size())) + '\0' + major + '\0' + minor + '\0' + QByteArray(4, 0) + rest;
+    put32(info, 6, flags);
+    return bytes.replace(0x3E, 4, key).replace(0x299, info.size(), info);
+}
+
+// An Office container (compound file) of 512-byte sectors: the header, the allocation table in
+// sector 0, the directory in sector 1 with these entries.
+QByteArray compoundFile(const QStringList& names)
+{
+    QByteArray f(512 * 3, '\0');
+    f.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    f[0x1E] = 9;                                    // sectors of 2^9 bytes
+    put32(f, 0x30, 1);                              // the directory's first sector
+    put32(f, 512, 0xFFFFFFFD);                      // sector 0 holds the table
+    put32(f, 516, 0xFFFFFFFE);                      // the directory ends in sector 1
+    for (qsizetype e = 0; e < names.size(); ++e) {
+        for (qsizetype c = 0; c < names[e].size(); ++c)
+            f[1024 + 128 * e + 2 * c] = char(names[e][c].unicode());
+        f[1024 + 128 * e + 0x40] = char(2 * names[e].size() + 2);
+    }
+    return f;
+}
+
 QList<QVariantList> readTable(Database& db, const QString& table)
 {
     QList<QVariantList> rows;
@@ -197,6 +233,7 @@ QString mismatch(const QVariant& ours, const Cell& theirs, bool exact)
                    ? QString()
                    : QStringLiteral("%1 vs %2").arg(ours.toDouble(), 0, 'g', 17).arg(theirs.text);
     }
+    // mdb-export writes NULL and an empty text alike (libmdb tells them not apart).
     if (ours.isNull())
         return theirs.text.isEmpty() ? QString() : QStringLiteral("NULL vs '%1'").arg(theirs.text);
     if (ours.typeId() == QMetaType::QByteArray)
@@ -244,12 +281,18 @@ private slots:
         QTest::addColumn<int>("tableCount");
         QTest::addColumn<QStringList>("leftOut"); // the report names what the file holds, no more
         QTest::addColumn<int>("exactColumns");    // Currency and Decimal columns, compared digit by digit
-        QTest::newRow("Jet 3") << "nwind-jet3.mdb" << 9
-                               << QStringList{"Beziehungen zwischen Tabellen", "22 Abfragen", "21 Formulare",
-                                              "13 Berichte", "7 Makros", "3 Module"}
-                               << 4;
-        QTest::newRow("Jet 4") << "datetest-jet4.mdb" << 1 << QStringList{} << 0;
-        QTest::newRow("ACE") << "plain-ace2007.accdb" << 4 << QStringList{} << 1;
+        QTest::addColumn<QByteArray>("edit");     // "objects+1": the object list's head counts one more;
+                                                  // "Table.Column": its first NULL made an empty text
+        const QStringList nwind{"Beziehungen zwischen Tabellen", "22 Abfragen", "21 Formulare", "13 Berichte",
+                                "7 Makros", "3 Module"};
+        QTest::newRow("Jet 3") << "nwind-jet3.mdb" << 9 << nwind << 4 << QByteArray();
+        QTest::newRow("Jet 4") << "datetest-jet4.mdb" << 1 << QStringList{} << 0 << QByteArray();
+        QTest::newRow("ACE") << "plain-ace2007.accdb" << 4 << QStringList{} << 1 << QByteArray();
+        // Heads that count too many, as Access leaves them: the file is intact.
+        QTest::newRow("Jet 3, object list counts one more") << "nwind-jet3.mdb" << 9 << nwind << 4 << QByteArray("objects+1");
+        QTest::newRow("ACE, object list counts one more") << "plain-ace2007.accdb" << 4 << QStringList{} << 1
+                                                          << QByteArray("objects+1");
+        QTest::newRow("Jet 3, an empty text") << "nwind-jet3.mdb" << 9 << nwind << 4 << QByteArray("Customers.Region");
     }
 
     void everyTableEqualsMdbExport()
@@ -258,11 +301,26 @@ private slots:
         QFETCH(int, tableCount);
         QFETCH(QStringList, leftOut);
         QFETCH(int, exactColumns);
+        QFETCH(QByteArray, edit);
         klang::test::TestEnvironment env;
         // A copy without write permission: the conversion needs none on the original.
         const QString source = env.root() + QLatin1Char('/') + QStringLiteral("Archiv.mdb");
-        QVERIFY(QFile::copy(kData + QLatin1Char('/') + file, source));
+        QByteArray bytes = testFile(file);
+        const bool jet3 = bytes[0x14] == 0;
+        if (edit == "objects+1") { // the head of the object list's definition, page 2
+            const qsizetype head = (jet3 ? 2048 * 2 + 12 : 4096 * 2 + 16);
+            put32(bytes, head, qFromLittleEndian<quint32>(bytes.constData() + head) + 1);
+        } else if (!edit.isEmpty()) { // Customers' first row leads its page; its null mask (11 bits) ends it
+            const qint64 first = rowPlaces(kData + QLatin1Char('/') + file, "Customers").rows.value(0);
+            QCOMPARE(first % 2048, 10);
+            bytes[first - 10 + 2048 - 2] = char(bytes[first - 10 + 2048 - 2] | 1 << 6); // Region, the 7th
+        }
+        {
+            QFile out(source);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        }
         QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup);
+        QCOMPARE(jetEncryption(source), JetEncryption::None);
         const QByteArray before = sha(source);
         const QDateTime modified = QFileInfo(source).lastModified();
 
@@ -319,6 +377,13 @@ private slots:
             }
         }
         QCOMPARE(exactColumns, 0);
+        if (edit.contains('.')) { // SQL on the copy finds the empty text (and only it) as Access does
+            const QList<QByteArray> place = edit.split('.');
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" = ''")
+                                   .arg(QString::fromUtf8(place[0]), QString::fromUtf8(place[1])))
+                         .toInt(),
+                     1);
+        }
     }
 
     // What the report counts as left out: the queries Access makes and hides for forms and
@@ -336,6 +401,12 @@ private slots:
         QTest::newRow("hidden query") << QByteArray("Orders Qry=~sq_fOrder") << QByteArray()
                                       << QStringList{relations, "21 Abfragen", "21 Formulare", "13 Berichte",
                                                      "7 Makros", "3 Module"};
+        // A table Access deleted and keeps until the file is compacted: left out, named once.
+        QTest::newRow("deleted table") << QByteArray("Shippers=~TMPCLP1") << QByteArray()
+                                       << QStringList{relations, "22 Abfragen", "21 Formulare", "13 Berichte", "7 Makros",
+                                                      "3 Module",
+                                                      "1 in Access gelöschte Tabelle (~TMPCLP1), die Access bis "
+                                                      "zum Komprimieren aufhebt"};
         QTest::newRow("ODBC link") << QByteArray() << QByteArray("Invoice")
                                    << QStringList{relations, "22 Abfragen", "21 Formulare", "12 Berichte", "7 Makros",
                                                   "3 Module", "1 verknüpfte Tabelle"};
@@ -361,6 +432,8 @@ private slots:
         const JetImportResult r = convertBytes(env.root() + QStringLiteral("/Objekte.mdb"), bytes);
         QVERIFY2(r.ok, qPrintable(r.error.text()));
         QCOMPARE(r.leftOut, leftOut);
+        QCOMPARE(r.tables.size(), rename.contains("TMPCLP") ? 8 : 9);
+        QVERIFY(!r.tables.join(QString()).contains(QLatin1Char('~')));
     }
 
     // An ACE table's attachment, multi-value and version-history columns hold only numbers;
@@ -652,46 +725,68 @@ private slots:
         QVERIFY(!read(stored.left(20 + int(size) - 1)) || size == 0);
     }
 
-    // A table whose head counts fewer rows than it holds is copied whole and the report says
-    // so, with its counts written as the list of tables writes them: that is no damage.
-    void headCountsFewerRows_data()
+    // A table's head may count fewer or more rows than its pages hold, as Access leaves it: the
+    // rows are copied and the report says so, with its counts written as the list of tables
+    // writes them. A row the pages hold that cannot be read refuses the file, in those words.
+    void tableHeads_data()
     {
         QTest::addColumn<QByteArray>("table");
-        QTest::addColumn<int>("head");    // the count written into the table's head
-        QTest::addColumn<int>("deleted"); // its last rows marked as deleted
+        QTest::addColumn<int>("head");       // the count written into the table's head
+        QTest::addColumn<int>("deleted");    // its last rows marked as deleted
+        QTest::addColumn<int>("unreadable"); // its last rows' places in the page broken
         QTest::addColumn<int>("rows");
-        QTest::addColumn<QString>("note");
-        QTest::newRow("fewer") << QByteArray("Orders") << 800 << 0 << 830
+        QTest::addColumn<QString>("note");   // or the refusal's words
+        QTest::newRow("fewer") << QByteArray("Orders") << 800 << 0 << 0 << 830
                                << "Tabelle Orders: 830 Datensätze übernommen, der Kopf der Tabelle zählt nur 800";
-        QTest::newRow("thousands") << QByteArray("Order Details") << 2000 << 0 << 2155
+        QTest::newRow("thousands") << QByteArray("Order Details") << 2000 << 0 << 0 << 2155
                                    << "Tabelle Order Details: 2.155 Datensätze übernommen, der Kopf der Tabelle "
                                       "zählt nur 2.000";
-        QTest::newRow("one row, none counted") << QByteArray("Shippers") << 0 << 2 << 1
+        QTest::newRow("one row, none counted") << QByteArray("Shippers") << 0 << 2 << 0 << 1
                                                << "Tabelle Shippers: 1 Datensatz übernommen, der Kopf der Tabelle "
                                                   "zählt keinen";
+        QTest::newRow("more") << QByteArray("Orders") << 831 << 0 << 0 << 830
+                              << "Tabelle Orders: 830 Datensätze übernommen, der Kopf der Tabelle zählt 831";
+        QTest::newRow("deleted, counted") << QByteArray("Shippers") << 3 << 2 << 0 << 1
+                                          << "Tabelle Shippers: 1 Datensatz übernommen, der Kopf der Tabelle zählt 3";
+        QTest::newRow("a row that cannot be read")
+            << QByteArray("Orders") << 830 << 0 << 1 << -1
+            << "in der Tabelle Orders können 1 von 830 Datensätzen nicht gelesen werden. Die Datei muss deshalb "
+               "nicht beschädigt sein";
     }
-    void headCountsFewerRows()
+    void tableHeads()
     {
         QFETCH(QByteArray, table);
         QFETCH(int, head);
         QFETCH(int, deleted);
+        QFETCH(int, unreadable);
         QFETCH(int, rows);
         QFETCH(QString, note);
         klang::test::TestEnvironment env;
         QByteArray bytes = testFile(QStringLiteral("nwind-jet3.mdb"));
         const RowPlaces places = rowPlaces(kData + QStringLiteral("/nwind-jet3.mdb"), table.constData());
-        QCOMPARE(places.rows.size(), rows + deleted);
+        if (rows >= 0)
+            QCOMPARE(places.rows.size(), rows + deleted);
         QVERIFY(places.head > 0);
         for (int b = 0; b < 4; ++b) // a Jet 3 head's count of rows
             bytes[places.head + b] = char(quint32(head) >> (8 * b));
         for (int i = 0; i < deleted; ++i)
             bytes[places.rows[rows + i] + 1] = char(bytes[places.rows[rows + i] + 1] | 0x40);
+        for (int i = 1; i <= unreadable; ++i) { // the last rows' places: past the 2,048 bytes of the page
+            const qint64 at = places.rows[places.rows.size() - i] + 1;
+            bytes[at] = char((bytes[at] & 0xC0) | 0x0F);
+        }
         const QString source = env.root() + QStringLiteral("/Archiv.mdb");
         QFile out(source);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
         const JetImportResult r = JetImportProcess::run(source, convertedFilePath(source), false);
+        if (rows < 0) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.description.contains(note), qPrintable(r.error.description));
+            QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"Archiv.mdb"});
+            return;
+        }
         QVERIFY2(r.ok, qPrintable(r.error.text()));
         QCOMPARE(r.rowCounts.value(r.tables.indexOf(QString::fromUtf8(table))), rows);
         QCOMPARE(r.notes, QStringList{note});
@@ -728,6 +823,19 @@ private slots:
                  QStringLiteral("blob"));
         QCOMPARE(n.scalar(QStringLiteral("SELECT Discontinued FROM Products WHERE ProductID = 5")).toInt(), 1);
         QCOMPARE(n.scalar(QStringLiteral("SELECT count(*) FROM Products WHERE Discontinued = true")).toInt(), 8);
+
+        // The five bytes Windows-1252 leaves undefined, as Access reads them: the control
+        // characters of the same numbers, not "?".
+        QByteArray bytes = testFile(QStringLiteral("nwind-jet3.mdb"));
+        QVERIFY(bytes.contains("Alfreds Futterkiste"));
+        bytes.replace("Alfreds Futterkiste", "\x81\x8D\x8F\x90\x9D\xE4s Futterkiste");
+        const JetImportResult r = convertBytes(env.root() + QStringLiteral("/u.mdb"), bytes);
+        QVERIFY2(r.ok, qPrintable(r.error.text()));
+        QCOMPARE(r.notes, QStringList{});
+        Database u;
+        QVERIFY(u.open(convertedFilePath(env.root() + QStringLiteral("/u.mdb"))));
+        QCOMPARE(u.scalar(QStringLiteral("SELECT CompanyName FROM Customers WHERE CustomerID = 'ALFKI'")).toString(),
+                 QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009Däs Futterkiste"));
     }
 
     void existingTargetAndCancel()
@@ -827,6 +935,44 @@ private slots:
         QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mdb"});
     }
 
+    // A file Access encrypted with a password is said to be one, in each form Office encrypts
+    // with, and nothing is written; a compound file without an encrypted package is no such file.
+    void passwordProtected_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("form"); // JetEncryption
+        const QByteArray rc4 = testFile(QStringLiteral("rc4-encrypted-ace.accdb"));
+        const QByteArray plain = testFile(QStringLiteral("plain-ace2007.accdb"));
+        const QByteArray key = rc4.mid(0x3E, 4);
+        QTest::newRow("RC4 CryptoAPI, as Access 2007 wrote it") << rc4 << int(JetEncryption::Rc4CryptoApi);
+        QTest::newRow("agile") << encryptedAce(plain, key, 4, 4, 0x40, "<?xml version=\"1.0\"?><encryption/>")
+                               << int(JetEncryption::Agile);
+        QTest::newRow("standard, AES") << encryptedAce(plain, key, 3, 2, 0x24, QByteArray(32, '\0'))
+                                       << int(JetEncryption::Standard);
+        QTest::newRow("Office container")
+            << compoundFile({QStringLiteral("EncryptionInfo"), QStringLiteral("EncryptedPackage")})
+            << int(JetEncryption::Container);
+        QTest::newRow("compound file of another kind") << compoundFile({QStringLiteral("WordDocument")})
+                                                       << int(JetEncryption::None);
+    }
+    void passwordProtected()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, form);
+        klang::test::TestEnvironment env;
+        const QString source = env.root() + QStringLiteral("/Kennwort.accdb");
+        const bool locked = form != int(JetEncryption::None);
+        for (const JetImportResult& r : {convertBytes(source, bytes), JetImportProcess::run(source, convertedFilePath(source))}) {
+            QCOMPARE(int(jetEncryption(source)), form);
+            QCOMPARE(r.error.number == errors::kPassword, locked);
+            QVERIFY2(!r.ok && r.error.description.contains(QStringLiteral("durch ein Kennwort geschützt")) == locked
+                         && !r.error.description.contains(QStringLiteral("beschädigt")),
+                     qPrintable(r.error.description));
+        }
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kennwort.accdb"});
+        QCOMPARE(sha(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    }
+
     void damagedCopiesLeaveNoFile_data()
     {
         QTest::addColumn<QString>("file");
@@ -907,6 +1053,11 @@ private slots:
         QTest::newRow("out of memory")
             << QByteArray("printf x > \"$2\"; echo 'GLib-ERROR **: failed to allocate 1073741824 bytes' >&2; kill -ABRT $$")
             << "reichte der Arbeitsspeicher nicht" << 0 << false;
+        // The real helper under a limit of the address space (ulimit -v): its end phase's thread
+        // gets no stack.
+        QTest::newRow("real helper, address space limited")
+            << QByteArray("ulimit -s 4194304 && ulimit -v 2097152 && exec @HELPER@ \"$@\"")
+            << "reichte der Arbeitsspeicher nicht" << -1 << false;
         // Ended from outside (as the out-of-memory killer does): no word of damage.
         QTest::newRow("killed") << QByteArray("printf x > \"$2\"; kill -KILL $$") << "von außen beendet" << 0 << false;
         QTest::newRow("cancelled") << QByteArray() << "abgebrochen" << -1 << false;
@@ -928,6 +1079,7 @@ private slots:
         }
         const QByteArray before = sha(source);
         const QString helper = env.path(QStringLiteral("bin")) + QStringLiteral("/helfer");
+        script.replace("@HELPER@", QFile::encodeName(JetImportProcess::helperProgram()));
         if (!script.isEmpty()) {
             QFile f(helper);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -939,7 +1091,8 @@ private slots:
             qputenv("KLANGTRUHE_JETIMPORT", helper.toUtf8());
         }
         JetImportProcess job;
-        job.setStallLimit(script.isEmpty() ? 20000 : 400); // the real helper may start slowly on a busy machine
+        // The real helper may start slowly on a busy machine.
+        job.setStallLimit(script.isEmpty() || script.contains("ulimit") ? 20000 : 400);
         int seen = 0;
         connect(&job, &JetImportProcess::progress, &job, [&](const JetImportProgress& p) {
             ++seen;

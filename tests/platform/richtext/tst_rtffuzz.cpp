@@ -1,4 +1,5 @@
 #include "platform/richtext/PlainTextSearch.h"
+#include "platform/jet/SearchFold.h"
 #include "platform/richtext/Rtf.h"
 #include "tests/platform/richtext/RichTextTests.h"
 
@@ -50,7 +51,7 @@ void checkSearch(const QString& input, const QString& text)
     for (const QString& needle : std::as_const(needles)) {
         if (needle.isEmpty())
             continue;
-        const bool expected = QStringMatcher(needle, Qt::CaseInsensitive).indexIn(visible) >= 0;
+        const bool expected = klang::jet::containsFolded(visible, klang::jet::foldedForSearch(needle));
         QVERIFY2(PlainTextSearch(needle).foundIn(input) == expected, qPrintable(needle));
     }
 }

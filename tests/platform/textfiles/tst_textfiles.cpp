@@ -228,8 +228,9 @@ private slots:
         QCOMPARE(readAll(path), after);
     }
 
-    // Lists kept in Windows-1252 with CRLF: appends keep the old bytes, and a text that
-    // Windows-1252 cannot hold turns the whole file into UTF-8 instead of losing letters.
+    // Lists kept in Windows-1252 with CRLF: appends keep the old bytes and the file's own line
+    // ends, and a text that Windows-1252 cannot hold turns the whole file into UTF-8 instead
+    // of losing letters.
     void windows1252Append_data()
     {
         QTest::addColumn<QByteArray>("before");
@@ -238,11 +239,11 @@ private slots:
         QTest::newRow("missing file") << QByteArray("<missing>") << "Größe €" << QByteArray("Gr\xF6\xDF" "e \x80\r\n");
         QTest::newRow("cp1252 kept") << QByteArray("\xC4rger\r\n") << "ö" << QByteArray("\xC4rger\r\n\xF6\r\n");
         QTest::newRow("no final newline") << QByteArray("a") << "b" << QByteArray("a\r\nb\r\n");
-        QTest::newRow("lf file kept") << QByteArray("a\n") << "ä" << QByteArray("a\n\xE4\r\n");
+        QTest::newRow("lf file kept") << QByteArray("a\n") << "ä" << QByteArray("a\n\xE4\n");
         QTest::newRow("utf-8 file stays utf-8") << QByteArray("\xC3\xA4\r\n") << "ö" << QByteArray("\xC3\xA4\r\n\xC3\xB6\r\n");
         QTest::newRow("ascii file takes utf-8") << QByteArray("a\r\n") << "Ω" << QByteArray("a\r\n\xCE\xA9\r\n");
         QTest::newRow("letter beyond cp1252 converts") << QByteArray("\xC4\r\n") << "Ω" << QByteArray("\xC3\x84\r\n\xCE\xA9\r\n");
-        QTest::newRow("utf-16 file converts") << QByteArray("\xFF\xFE" "a\0\n\0", 6) << "ä" << QByteArray("a\r\n\xE4\r\n");
+        QTest::newRow("utf-16 file converts") << QByteArray("\xFF\xFE" "a\0\n\0", 6) << "ä" << QByteArray("a\n\xE4\n");
     }
     void windows1252Append()
     {
@@ -371,7 +372,9 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(vor));
             const QByteArray dazu = f.readAll();
-            QVERIFY2(dazu.endsWith("neu\n") || dazu.endsWith(QByteArray("n\0e\0u\0\n\0", 8)), dazu.toHex().constData());
+            // The new line ends as the file's lines do.
+            const QByteArray ende = teil.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+            QVERIFY2(dazu.endsWith("neu" + ende) || dazu.endsWith(QByteArray("n\0e\0u\0\n\0", 8)), dazu.toHex().constData());
         }
         klang::forgetCutOnRead(path);
         QVERIFY(klang::writeLines(path, zeilen)); // a list made anew may replace it

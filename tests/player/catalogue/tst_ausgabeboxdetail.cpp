@@ -38,6 +38,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace klang::player;
 
 namespace {
@@ -284,11 +286,14 @@ private slots:
 
     // Every way a file of a record reaches the desktop (the eBook list's button, "Abspielen"
     // over the track list, the link command, the folder command) opens a document and a
-    // sound and refuses programs and installers, saying so in German.
+    // sound and refuses programs and installers, saying so in German. What the file is
+    // decides, never its execute bit: disks from Windows give every document mode 0777, and
+    // an ELF program or a "#!" script stays one under any name and mode.
     void desktopNimmtKeineProgramme_data()
     {
         QTest::addColumn<QString>("weg");
         QTest::addColumn<QString>("datei");
+        QTest::addColumn<int>("modus"); // the file's mode; 0: as created
         QTest::addColumn<bool>("geoeffnet");
         // How a record's field writes the file ("%1" its folder, "%2" its name), and how the
         // message that nothing was opened begins.
@@ -297,21 +302,29 @@ private slots:
         const QString verweigert = QStringLiteral("Diese Datei wird nicht geöffnet:");
         for (const char* weg : {"eBook", "Abspielen", "Link", "Verzeichnis"}) {
             for (const char* datei : {"setup.msi", "run.bat", "x.exe", "start.desktop", "Lesezeichen.url"})
-                QTest::addRow("%s, %s", weg, datei) << weg << datei << false << "%1%2" << verweigert;
-            QTest::addRow("%s, Heft.pdf", weg) << weg << "Heft.pdf" << true << "%1%2" << QString();
-            QTest::addRow("%s, Lied.wav", weg) << weg << "Lied.wav" << true << "%1%2" << QString();
+                QTest::addRow("%s, %s", weg, datei) << weg << datei << 0 << false << "%1%2" << verweigert;
+            QTest::addRow("%s, Heft.pdf", weg) << weg << "Heft.pdf" << 0 << true << "%1%2" << QString();
+            QTest::addRow("%s, Lied.wav", weg) << weg << "Lied.wav" << 0 << true << "%1%2" << QString();
+            for (const char* datei : {"Heft.pdf", "Roman.epub", "Cover.jpg", "Lied.mp3", "Lied.wav"})
+                QTest::addRow("%s, %s 0755", weg, datei) << weg << datei << 0755 << true << "%1%2" << QString();
+            // Titelbild.jpg holds an ELF program, Liesmich.txt a script.
+            for (const int modus : {0644, 0755}) {
+                for (const char* datei : {"Titelbild.jpg", "Liesmich.txt", "start.desktop", "setup.msi"})
+                    QTest::addRow("%s, %s %o", weg, datei, modus) << weg << datei << modus << false << "%1%2" << verweigert;
+            }
         }
         // The desktop drops a trailing "/" or "/." and a missing folder's ".." by name: such a
         // folder field names the installer to it, though the system finds no folder there.
         const QString keinOrdner = QStringLiteral("5 Der Ordner konnte nicht angezeigt werden: ");
         for (const char* schreibweise : {"%1%2/", "%1%2/.", "%1fehlt/../%2"})
             QTest::addRow("Verzeichnis, %s", schreibweise)
-                << "Verzeichnis" << "setup.msi" << false << schreibweise << keinOrdner;
+                << "Verzeichnis" << "setup.msi" << 0 << false << schreibweise << keinOrdner;
     }
     void desktopNimmtKeineProgramme()
     {
         QFETCH(QString, weg);
         QFETCH(QString, datei);
+        QFETCH(int, modus);
         QFETCH(bool, geoeffnet);
         QFETCH(QString, schreibweise);
         QFETCH(QString, meldung);
@@ -320,10 +333,22 @@ private slots:
         if (datei.endsWith(QLatin1String(".wav"))) {
             QVERIFY(klang::test::writeWav(pfad));
         } else {
+            // The first bytes each kind of file begins with.
+            static const QMap<QString, QByteArray> inhalte{
+                {QStringLiteral("Heft.pdf"), "%PDF-1.4\n"},
+                {QStringLiteral("Roman.epub"), QByteArray("PK\3\4\24\0\0\0\0\0\0\0\0\0\0\0\0\0\24\0\0\0\24\0\0\0\10\0\0\0", 30)
+                                                   + "mimetypeapplication/epub+zip"},
+                {QStringLiteral("Cover.jpg"), QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\1\1\0", 14)},
+                {QStringLiteral("Lied.mp3"), QByteArray("ID3\3\0\0\0\0\0\0\xFF\xFB\x90\x64", 14)},
+                {QStringLiteral("Titelbild.jpg"), QByteArray("\x7F" "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0\x3E\0", 20)},
+                {QStringLiteral("Liesmich.txt"), "#!/bin/sh\nrm -rf \"$HOME/Musik\"\n"},
+            };
             QFile f(pfad);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(datei.endsWith(QLatin1String(".pdf")) ? "%PDF-1.4\n" : "x\r\n");
+            f.write(inhalte.value(datei, "x\r\n"));
         }
+        if (modus)
+            QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), mode_t(modus)), 0);
         klang::test::Schreibtisch desktop(m_env->path(QStringLiteral("desktop")));
         QVERIFY(desktop.programmFuer({pfad}));
         auto w = starten();

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QIdentityProxyModel>
@@ -230,7 +231,9 @@ private slots:
         QTest::addColumn<bool>("erlaubt");
         QTest::newRow("text") << "liste.txt" << QByteArray("Hallo") << 0644 << true;
         QTest::newRow("script with execute bit") << "start.sh" << QByteArray("#!/bin/sh\necho x\n") << 0755 << false;
-        QTest::newRow("owner execute bit only") << "liste2.txt" << QByteArray("Hallo") << 0744 << false;
+        // The execute bit decides nothing: disks from Windows give every document 0777.
+        QTest::newRow("text with execute bits") << "liste2.txt" << QByteArray("Hallo") << 0777 << true;
+        QTest::newRow("elf program without execute bit") << "liste3.txt" << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 0644 << false;
         QTest::newRow("launcher") << "start.desktop" << QByteArray("[Desktop Entry]\nExec=xterm\n") << 0644 << false;
         QTest::newRow("launcher, capital suffix") << "Start.DESKTOP" << QByteArray("x") << 0644 << false;
         QTest::newRow("launcher without suffix") << "starter"
@@ -663,6 +666,47 @@ private slots:
         QCOMPARE(anderes.executeBound(QStringLiteral("ROLLBACK")), 0);
         w.mnuKopierenListe_Click();
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\r\nCan\t")));
+    }
+
+    // While another program holds the catalogue locked, a letter jump says so (answered at once
+    // for a small view, off the window's thread for a large one); once the lock is gone it finds
+    // the row again.
+    void sprungGesperrt_data()
+    {
+        QTest::addColumn<int>("sofortBis");
+        QTest::newRow("sofort") << 10000;
+        QTest::newRow("im Hintergrund") << 0;
+    }
+    void sprungGesperrt()
+    {
+        QFETCH(int, sofortBis);
+        const QString katalog = m_env->path(QStringLiteral("daten")) + QStringLiteral("/Archiv.mdb");
+        QVERIFY(klang::test::writeEmptyCatalogue(katalog));
+        QList<QVariantMap> saetze;
+        for (const char* band : {"Abba", "Can", "Faust", "Neu!", "Zappa"})
+            saetze.append({{QStringLiteral("Band"), QString::fromLatin1(band)}});
+        QVERIFY(klang::test::insertCatalogueRecords(katalog, saetze));
+        setOption(QStringLiteral("ArchivPfad"), katalog);
+        Ausgabebox w;
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.katalog().setSofortBis(sofortBis);
+        w.chkTabelle->setChecked(false);
+        klang::jet::Database anderes;
+        QVERIFY(anderes.open(katalog));
+        QCOMPARE(anderes.executeBound(QStringLiteral("BEGIN EXCLUSIVE")), 0);
+        kit::testhook::clear();
+        w.ButtonAlpabeth_MouseUp(2); // "C"
+        QTRY_COMPARE_WITH_TIMEOUT(kit::testhook::calls().size(), 1, 15000);
+        QCOMPARE(kit::testhook::calls().last().title, QStringLiteral("Ausgabebox_ButtonAlpabeth_MouseUp"));
+        QVERIFY(kit::testhook::calls().last().prompt.contains(QStringLiteral("gesperrt")));
+        QCOMPARE(anderes.executeBound(QStringLiteral("ROLLBACK")), 0);
+        kit::testhook::clear();
+        int zeile = -2;
+        w.katalog().ersteZeileMitSuchen(QStringLiteral("Band"), QStringLiteral("C"), [&](int z) { zeile = z; });
+        QTRY_COMPARE(zeile, 1);
+        QVERIFY(kit::testhook::calls().isEmpty());
     }
 
     // The real window: tool-bar releases, links through the desktop, the services' clipboard,

@@ -258,6 +258,40 @@ private slots:
         QCOMPARE(sha(m_jet), m_vorher);
     }
 
+    // An Access file that cannot become a catalogue is refused before the question, with the
+    // reason, and nothing is written: one without the table "Schallplatten" (its tables are
+    // read first) and one encrypted with a password. The catalogue that was open stays.
+    void ohneFrageAbgelehnt_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("kein Katalog") << "nwind-jet3.mdb"
+                                      << "enthält keine Tabelle \"Schallplatten\" und ist kein Katalog der Klangtruhe";
+        QTest::newRow("Kennwort") << "rc4-encrypted-ace.accdb" << "ist durch ein Kennwort geschützt";
+    }
+    void ohneFrageAbgelehnt()
+    {
+        QFETCH(QString, datei);
+        QFETCH(QString, grund);
+        QFile::remove(m_jet);
+        QVERIFY(QFile::copy(QStringLiteral(KLANG_JET_TESTDATA "/") + datei, m_jet));
+        const QByteArray vorher = sha(m_jet);
+        auto w = hauptfensterZeigen();
+        const QString archiv = option(QStringLiteral("ArchivPfad"));
+        const QString offen = w->katalog().data1().databaseName();
+        kit::testhook::clear();
+        w->dateiDialog = [this](const QString&) { return m_jet; };
+        w->mnuOeffnen_Click();
+        QCOMPARE(titel(), QStringList{QStringLiteral("Ausgabebox_mnuOeffnen_Click")});
+        const QString gesagt = kit::testhook::calls()[0].prompt;
+        QVERIFY2(gesagt.contains(grund), qPrintable(gesagt));
+        QVERIFY(!gesagt.contains(QStringLiteral("beschädigt")));
+        QCOMPARE(QDir(QFileInfo(m_jet).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"Archiv.mdb"});
+        QCOMPARE(sha(m_jet), vorher);
+        QCOMPARE(option(QStringLiteral("ArchivPfad")), archiv);
+        QCOMPARE(w->katalog().data1().databaseName(), offen);
+    }
+
     // A copy of that name exists: replacing it is asked with "Nein" as the default; "Nein"
     // lets the user pick another place, and the old copy stays as it was. A file picked in the
     // save dialog, which asks itself, is not asked about a second time.

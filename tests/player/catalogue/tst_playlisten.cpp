@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -319,6 +320,14 @@ private slots:
             w->MenuSuchen_Click();
             QVERIFY(w->lvwPlaylist->isHidden());
             QVERIFY(kit::testhook::calls().isEmpty());
+        } else if (fall == QLatin1String("gekuerzt")) {
+            erstesEntfernen(*w); // refused before the item leaves the view, saying why
+            QCOMPARE(kit::testhook::calls().size(), 1);
+            gesagt = kit::testhook::calls().at(0).prompt;
+            QVERIFY(!w->PlaylistGeaendert);
+            QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 2);
+            QCOMPARE(inhalt(offen), offenVorher);
+            kit::testhook::clear();
         } else {
             erstesEntfernen(*w); // its save fails and says why
             QCOMPARE(kit::testhook::calls().size(), 2);
@@ -384,7 +393,8 @@ private slots:
     }
 
     // A list read in part stays as it is, byte for byte, whatever another program did to its
-    // file since: a removal, an add and a rating write nothing, and the rating renames no file.
+    // file since: a removal, an add and a rating write nothing and leave the view as it was,
+    // and the rating renames no file.
     void gekuerzteListeBleibt_data()
     {
         QTest::addColumn<QString>("fremd");
@@ -414,6 +424,7 @@ private slots:
             else
                 erstesBewerten(*w);
             QVERIFY2(inhalt(datei) == vorher, qPrintable(schritt));
+            QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 2);
             QVERIFY2(!kit::testhook::calls().isEmpty()
                          && kit::testhook::calls().last().prompt.contains(QStringLiteral("nur zum Teil gelesen")),
                      qPrintable(schritt));
@@ -423,8 +434,9 @@ private slots:
     }
 
     // Lines another program wrote into the open list are kept: an add goes at the file's end,
-    // and a removal or a rating asks before it would write over them. "Ja" loads the file
-    // again (a rating is made again there), "Nein" overwrites, a closed box writes nothing.
+    // and a removal or a rating asks before it would write over them (a rating before it
+    // renames the file). "Ja" loads the file again (a rating is made there), "Nein"
+    // overwrites, a closed box writes and renames nothing.
     // A file only touched is written without a question.
     void fremdeZeilenBleiben_data()
     {
@@ -442,6 +454,8 @@ private slots:
         QTest::newRow("removal, cancelled") << "anhaengen" << "entfernen" << "" << 1 << QStringList{"a", "b", "c", "+"} << 2;
         QTest::newRow("removal, overwrite") << "anhaengen" << "entfernen" << "Nein" << 1 << QStringList{"b", "c"} << 2;
         QTest::newRow("rating, load again") << "anhaengen" << "bewerten" << "Ja" << 1 << QStringList{"a5", "b", "c", "+"} << 6;
+        QTest::newRow("rating, cancelled") << "anhaengen" << "bewerten" << "" << 1 << QStringList{"a", "b", "c", "+"} << 3;
+        QTest::newRow("rating, overwrite") << "anhaengen" << "bewerten" << "Nein" << 1 << QStringList{"a5", "b", "c"} << 3;
         QTest::newRow("removal, date only") << "datum" << "entfernen" << "" << 0 << QStringList{"b", "c"} << 2;
         QTest::newRow("removal, same bytes copied") << "kopie" << "entfernen" << "" << 0 << QStringList{"b", "c"} << 2;
     }
@@ -488,7 +502,12 @@ private slots:
         }
         QCOMPARE(klang::readLines(offen), erwartet);
         QCOMPARE(w->lvwPlaylist->topLevelItemCount(), eintraege);
-        QCOMPARE(w->PlaylistGeaendert, antwort.isEmpty() && fragen > 0);
+        // A rating asks before it renames: a cancel leaves the music file as it was.
+        QCOMPARE(w->PlaylistGeaendert, antwort.isEmpty() && fragen > 0 && schritt != QLatin1String("bewerten"));
+        if (schritt == QLatin1String("bewerten")) {
+            QCOMPARE(QFile::exists(m_alpha + QStringLiteral("a - 5.wav")), datei.contains(QStringLiteral("a5")));
+            QCOMPARE(QFile::exists(m_alpha + QStringLiteral("a.wav")), !datei.contains(QStringLiteral("a5")));
+        }
         // Once the file and the view are in step again, the next removal asks nothing.
         if (fragen > 0 ? !antwort.isEmpty() : fremd != QLatin1String("anhaengen")) {
             kit::testhook::clear();
@@ -496,6 +515,42 @@ private slots:
             QCOMPARE(kit::testhook::calls().size(), 1);
             QCOMPARE(klang::readLines(offen).size(), w->lvwPlaylist->topLevelItemCount());
         }
+    }
+
+    // A removal writes the list whole, in the encoding and with the line ends the file has:
+    // a list of the older programs stays Windows-1252 with CR LF, so that lines they append
+    // later match the player's own.
+    void formBleibt_data()
+    {
+        QTest::addColumn<QString>("kodierung");
+        QTest::addColumn<QByteArray>("ende");
+        QTest::newRow("Windows-1252, CR LF") << "1252" << QByteArray("\r\n");
+        QTest::newRow("Windows-1252, CR") << "1252" << QByteArray("\r");
+        QTest::newRow("UTF-8, LF") << "utf8" << QByteArray("\n");
+        QTest::newRow("UTF-8 with BOM, CR LF") << "bom" << QByteArray("\r\n");
+        QTest::newRow("UTF-16, CR LF") << "utf16" << QByteArray("\r\n");
+    }
+    void formBleibt()
+    {
+        QFETCH(QString, kodierung);
+        QFETCH(QByteArray, ende);
+        auto w = starten();
+        QVERIFY(w);
+        const QStringList zeilen{QStringLiteral("/musik/a.wav"), QStringLiteral("/musik/Mötley Crüe/Dr. Feelgood.mp3"),
+                                 QStringLiteral("/musik/Die Ärzte/Männer sind Schweine.mp3")};
+        const auto bytes = [&](const QStringList& z) {
+            const QString text = z.join(QString::fromLatin1(ende)) + QString::fromLatin1(ende);
+            if (kodierung == QLatin1String("utf16"))
+                return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text));
+            return kodierung == QLatin1String("1252") ? klang::toCp1252(text)
+                                                      : (kodierung == QLatin1String("bom") ? "\xEF\xBB\xBF" : "") + text.toUtf8();
+        };
+        const QString datei = liste(QStringLiteral("Alt.txt"));
+        QVERIFY(schreiben(datei, bytes(zeilen)));
+        doppelklick(*w, QStringLiteral("Alt.txt"));
+        QCOMPARE(w->lvwPlaylist->topLevelItemCount(), 3);
+        erstesEntfernen(*w);
+        QCOMPARE(inhalt(datei), bytes(zeilen.mid(1)));
     }
 
     // An add that would carry the list past the read bound (lines another program appended

@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace klang::player;
@@ -21,6 +22,10 @@ namespace {
 const QStringList kSpalten = {QStringLiteral("Band"),   QStringLiteral("LPTitel"),     QStringLiteral("Songs"),
                               QStringLiteral("Musikpfad"), QStringLiteral("InternetTab"), QStringLiteral("InfoTab"),
                               QStringLiteral("SonstigesTab"), QStringLiteral("Stil")};
+
+const QStringList kTuerkisch = {QStringLiteral("İstanbul"), QStringLiteral("istanbul"), QStringLiteral("ISTANBUL"),
+                                QStringLiteral("ÖNEMLİ"),   QStringLiteral("önemli"),   QStringLiteral("BİLGİ"),
+                                QStringLiteral("bilgi")};
 
 QVariantMap satz(const QString& band, const QString& titel, const QVariantMap& mehr = {})
 {
@@ -231,6 +236,11 @@ private slots:
         QTest::newRow("Klammer") << QStringLiteral("[") << 3;
         QTest::newRow("Stern") << QStringLiteral("*") << 4;
         QTest::newRow("Fragezeichen") << QStringLiteral("?") << -1;
+        // The dotted capital I, typed as it stands or as i, in a plain field and a rich text.
+        QTest::newRow("İbrahim") << QStringLiteral("İbrahim") << 5;
+        QTest::newRow("IZMIR") << QStringLiteral("IZMIR") << 5;
+        QTest::newRow("ÖNEMLİ") << QStringLiteral("ÖNEMLİ") << 5;
+        QTest::newRow("önemli bilgi") << QStringLiteral("önemli bilgi") << 5;
     }
     void feindlicheTexte()
     {
@@ -242,9 +252,16 @@ private slots:
         t.zeile(satz(QStringLiteral("Nena"), QStringLiteral("50% Liebe")));
         t.zeile(satz(QStringLiteral("Ideal"), QStringLiteral("[Remaster]")));
         t.zeile(satz(QStringLiteral("Trio"), QStringLiteral("Stern *")));
+        t.zeile(satz(QStringLiteral("İbrahim Tatlıses"), QStringLiteral("İzmir"),
+                     {{QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1254 Not: \\'d6NEML\\'dd B\\'ddLG\\'dd}")}}));
         Suchposition pos;
         Ordner o;
-        QCOMPARE(suchen(t, sichtUeber(t, o), text, pos).zeile, zeile);
+        const Suchtreffer r = suchen(t, sichtUeber(t, o), text, pos);
+        QCOMPARE(r.zeile, zeile);
+        if (text.startsWith(QStringLiteral("Ö"), Qt::CaseInsensitive)) {
+            QCOMPARE(r.markierung.infoStart, 5);
+            QCOMPARE(r.markierung.laenge, text.size());
+        }
     }
 
     // The playlist title loses its extension and a trailing rating mark only.
@@ -425,10 +442,18 @@ private slots:
         // a broken escape.
         for (const char* t : {"wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        // Words in runs of groups as Word and LibreOffice write them, a destination the reader
+        // skips inside a word, and one that hides the rest of its group inside a word.
+        for (const char* t : {"wortgruppe", "grabstein", "mondstein", "kopfwort", "grosartig", "rosenkohl", "zisern", "hafen"})
+            QTest::newRow(t) << QString::fromUtf8(t) << 0;
         // Search texts with the long s, the Kelvin sign and upper case; digits only escapes spell
         // in a rich text that ends inside an escape; a value exactly as long as the text.
         for (const char* t : {"ZAHNPAſTA", "\u212Aelvin", "2026", "jahr 2026", "QUINTETTO", "uintetto"})
             QTest::newRow(t) << QString::fromUtf8(t) << 0;
+        // The dotted capital I typed as it stands, as I and as i: in a plain field, a rich text
+        // in code page 1254 and one of \u escapes.
+        for (const QString& t : kTuerkisch)
+            QTest::newRow(qPrintable(t)) << t << 0;
         QTest::newRow("von Zeile 700") << QStringLiteral("e") << 700;
         QTest::newRow("hinter dem Ende") << QStringLiteral("e") << 5000;
         // The table is read in parts by rowid: gaps and far-apart rowids change nothing.
@@ -443,6 +468,7 @@ private slots:
         const QString datei = env.root() + QStringLiteral("/k.mdb");
         klang::test::CatalogueSpec spec;
         spec.records = 1200;
+        spec.writerStyles = true; // Word's, LibreOffice's and TextEdit's rich texts beside the player's
         QVERIFY(klang::test::writeCatalogue(datei, spec));
         QVERIFY(klang::test::insertCatalogueRecords(
             datei,
@@ -482,6 +508,21 @@ private slots:
              satz(QStringLiteral("Grenzen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Jahr \\'32\\'30\\'32\\'36\\'3")},
                    {QStringLiteral("InfoTab"), QStringLiteral("Quintetto")}}),
+             satz(QStringLiteral("Gruppen"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi{\\info{\\title Kopfwort}}{\\rtlch\\fcs1 \\af0 Wort}{\\ltrch\\insrsid7 gr}"
+                                   "{\\loch uppe} Gr{\\b ab\\fldinst xx}stein Mond{\\*\\quatsch xx}stein}")},
+                   // A letter only \u spells, with one and with two stand-ins after it.
+                   {QStringLiteral("InfoTab"),
+                    QStringLiteral("{\\rtf1\\ansi R\\u111?senkohl {\\uc2 Gro\\u383\\'3f\\'3fartig}}")},
+                   // \uc without a number is 1; a broken escape is no stand-in.
+                   {QStringLiteral("SonstigesTab"), QStringLiteral("{\\rtf1\\ansi\\uc0 Zi\\uc\\u383?ern Ha\\u\\'kfen}")}}),
+             satz(QStringLiteral("İSTANBUL ÖNEMLİ BİLGİ"), QString()),
+             satz(QStringLiteral("Türkçe"), QString(),
+                  {{QStringLiteral("Songs"),
+                    QStringLiteral("{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0\\fcharset162 Arial;}}\\f0 \\'ddstanbul \\'d6NEML\\'dd B\\'ddLG\\'dd}")}}),
+             satz(QStringLiteral("Unicode"), QString(),
+                  {{QStringLiteral("InfoTab"), QStringLiteral("{\\rtf1\\ansi\\uc1 \\u304?STANBUL \\u214?neml\\u304? B\\u304?lg\\u304?}")}}),
              satz(QStringLiteral("Lesezeichen"), QString(),
                   {{QStringLiteral("Songs"), QStringLiteral("{\\rtf1\\ansi Le{\\*\\bkmkstart a}se{\\*\\bkmkend a}zeichen}")}})}));
         klang::jet::Database db;
@@ -506,14 +547,49 @@ private slots:
         if (text == QLatin1String("quarzwerk") || text == QLatin1String("[x]") || text == QLatin1String("Zeile zwei")
             || text == QLatin1String("KOBOLD") || text == QLatin1String("xyzlophon"))
             QCOMPARE(erwartet.size(), 1);
+        if (kTuerkisch.contains(text))
+            QCOMPARE(erwartet.size(), 3); // one plain field, one in code page 1254, one of \u escapes
         // Each form above is found (the reference reads every cell's plain text).
         for (const char* t : {"die ärzte", "Björk", "kängurusprung", "qq xqq", "motörhead", "straße", "ärzte, bj",
                               "zahnpasta", "kelvin", "hoch über", "\\quärk", "zwerg", "x ra", "ra kobalt",
                               "zzzzletzter", "fettkursiv", "lesezeichen", "anfangsgruppe", "wort", "strase",
-                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx"}) {
+                              "wollmops", "bauhofkran", "dachrinne", "kirschbaum", "mondglas", "ultraviolettx",
+                              "wortgruppe", "grabstein", "mondstein", "grosartig", "rosenkohl", "zisern", "hafen"}) {
             if (text == QString::fromUtf8(t))
                 QVERIFY(!erwartet.isEmpty());
         }
+    }
+
+    // Rich texts put together at random from the pieces the checks on stored bytes treat apart
+    // (groups, destinations, \u with its stand-ins, escapes, letters folding into ASCII): the
+    // rows found are those a row-by-row look at the plain texts finds.
+    void zufaelligeRichTexte()
+    {
+        klang::test::TestEnvironment env;
+        const QString datei = env.root() + QStringLiteral("/z.mdb");
+        QVERIFY(klang::test::writeEmptyCatalogue(datei));
+        const QStringList stuecke = {"{", "}", "\\", "\\u", "\\uc", "\\uc2 ", "\\u383?", "\\u228\\'e4", "\\'", "\\'4b", "\\'dd",
+                                     "\\*", "\\*\\foo ", "\\fonttbl ", "\\info ", "\\fldinst ", "\\v ", "\\v0 ", "\\b ",
+                                     "\\par ", "\\rtlch ", "\\pntext ", "\\bin3 ", "\\fs20", " ", "\r\n", "ab", "st", "ra",
+                                     "se", "k", "s", "e", "?", "1", "\u017f", "\u0130", "\u00e4"};
+        QList<QVariantMap> saetze;
+        for (quint32 seed = 0; seed < 4; ++seed) {
+            QRandomGenerator rng(4711u + seed);
+            for (int r = 0; r < 2000; ++r) {
+                QString t = rng.bounded(2u) ? QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\uc1 ") : QStringLiteral("{\\rtf1\\ansi");
+                for (int i = int(rng.bounded(30u)); i > 0; --i)
+                    t += stuecke.at(int(rng.bounded(quint32(stuecke.size()))));
+                saetze.append({{QStringLiteral("Songs"), rng.bounded(3u) ? t + QLatin1Char('}') : t}});
+            }
+        }
+        QVERIFY(klang::test::insertCatalogueRecords(datei, saetze));
+        klang::jet::Database db;
+        QVERIFY(db.open(datei));
+        klang::jet::Recordset rs;
+        QVERIFY(rs.open(&db, QStringLiteral("select * from Schallplatten")));
+        RecordsetZeilen zeilen(rs, {QStringLiteral("Songs")});
+        for (const char* t : {"abst", "strase", "sese", "rase", "kse", "ease", "ist", "1ab", "e1s", "abse", "s", "a b", "sek"})
+            QCOMPARE(zeilen.zeilenMit(QString::fromUtf8(t), 0), zeilen.Zeilenquelle::zeilenMit(QString::fromUtf8(t), 0));
     }
 
     // On a generated catalogue of 20,000 records a miss over every row (rich text converted to

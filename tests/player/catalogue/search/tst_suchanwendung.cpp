@@ -2,12 +2,15 @@
 // the database (exactly the matching records, once, all or nothing), hostile texts, and the
 // song search that collects rated files into "Suchliste.txt".
 
+#include "player/catalogue/search/Klartextmuster.h"
 #include "player/catalogue/search/Songsuche.h"
 #include "player/catalogue/search/Suchanwendung.h"
 #include "player/catalogue/search/SuchboxModell.h"
 #include "platform/jet/DataControl.h"
+#include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetLike.h"
 #include "platform/jet/Schema.h"
+#include "platform/richtext/Rtf.h"
 #include "platform/textfiles/LineFile.h"
 #include "tests/support/CatalogueGenerator.h"
 #include "tests/support/TestEnvironment.h"
@@ -113,6 +116,11 @@ private:
 private slots:
     void initTestCase()
     {
+        // As the player sets them: rich text is searched in what the user reads.
+        klang::jet::setKlartextFunktion([](const QString& wert, qsizetype laenge) {
+            return klang::richtext::rtfToPlainText(wert, laenge);
+        });
+        klang::jet::setKlartextMusterFabrik(&klartextMuster);
         m_vorlage = m_env.root() + QStringLiteral("/vorlage.mdb");
         klang::test::CatalogueSpec spec;
         spec.records = 20000;
@@ -144,6 +152,98 @@ private slots:
             satz(QStringLiteral("Aaa Musik D"), QStringLiteral("Vier"), {{QStringLiteral("Musikpfad"), d}}),
             satz(QStringLiteral("50% Band"), QStringLiteral("[Remaster] *Stern*")),
         }));
+        // Song lists in the forms their writers store them.
+        QList<QVariantMap> listen;
+        for (auto it = songListen().begin(); it != songListen().end(); ++it)
+            listen << satz(it.key(), QStringLiteral("Liste"), {{QStringLiteral("Songs"), it.value()}});
+        QVERIFY(klang::test::insertCatalogueRecords(m_vorlage, listen));
+    }
+
+    static const QMap<QString, QString>& songListen()
+    {
+        static const QMap<QString, QString> listen{
+            // The player's own rich-text box.
+            {QStringLiteral("Zz Player"),
+             klang::richtext::plainTextToRtf(QStringLiteral("Beyoncé – Halo\nCafé del Mar\nSigur Rós: Hoppípolla\n"
+                                                            "Dvořák: Largo\nDer Löwe schläft"))},
+            // WordPad, Czech (code page 1250).
+            {QStringLiteral("Zz WordPad 1250"),
+             QStringLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1029{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}\r\n"
+                            "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 \\'c8l\\'e1nek 5: "
+                            "Anton\\'edn Dvo\\'f8\\'e1k\\par\r\nLeo\\'9a Jan\\'e1\\'e8ek \\'96 Jej\\'ed pastorky\\'f2a\\par\r\n}\r\n")},
+            // WordPad, Russian (code page 1251).
+            {QStringLiteral("Zz WordPad 1251"),
+             QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\r\n"
+                            "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
+                            "\\'d1\\'ce\\'c3\\'cb\\'c0\\'d8\\'c5\\'cd\\'c8\\'c5 \\'ee \\'eb\\'fe\\'e1\\'e2\\'e8\\par\r\n}\r\n")},
+            // Unicode escapes without fallback, a word split over groups.
+            {QStringLiteral("Zz Word"),
+             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\uc0\\u268 l\\u225 nek\\par Bey{\\b on}c\\'e9\\par}")},
+            // Plain text of an older program.
+            {QStringLiteral("Zz Text"), QStringLiteral("Café Tacuba\r\nBEYONCÉ")},
+            // Letters of the Symbol font are Greek; bookmarks inside a word hide their names; a
+            // tab parts a word.
+            {QStringLiteral("Zz Symbol"),
+             QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}\\f1 Xylophon\\f0\\par}")},
+            {QStringLiteral("Zz Orwell"), QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 984 Orwell\\par}")},
+            {QStringLiteral("Zz Lesezeichen"),
+             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Xy{\\*\\bkmkstart a}lo{\\*\\bkmkend a}phon, Ma\\tab rimba\\par}")},
+        };
+        return listen;
+    }
+
+    // The Songs column finds a song list by the text the user reads, however its writer
+    // stored the letters: the player's escapes (\'e9, \u345?), WordPad's code pages 1250 and
+    // 1251, Unicode escapes, words split over groups, plain text; in any case.
+    void songsInJederSchreibweise_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("baender");
+        const QString player = QStringLiteral("Zz Player");
+        QTest::newRow("Beyoncé") << QStringLiteral("Beyoncé")
+                                 << QStringList{player, QStringLiteral("Zz Text"), QStringLiteral("Zz Word")};
+        QTest::newRow("Café") << QStringLiteral("Café") << QStringList{player, QStringLiteral("Zz Text")};
+        QTest::newRow("Sigur Rós") << QStringLiteral("Sigur Rós") << QStringList{player};
+        QTest::newRow("Dvořák") << QStringLiteral("Dvořák") << QStringList{player, QStringLiteral("Zz WordPad 1250")};
+        QTest::newRow("Článek") << QStringLiteral("Článek") << QStringList{QStringLiteral("Zz Word"), QStringLiteral("Zz WordPad 1250")};
+        QTest::newRow("článek") << QStringLiteral("článek") << QStringList{QStringLiteral("Zz Word"), QStringLiteral("Zz WordPad 1250")};
+        QTest::newRow("Janáček") << QStringLiteral("Janáček – Její") << QStringList{QStringLiteral("Zz WordPad 1250")};
+        QTest::newRow("СОГЛАШЕНИЕ") << QStringLiteral("СОГЛАШЕНИЕ о любви") << QStringList{QStringLiteral("Zz WordPad 1251")};
+        QTest::newRow("соглашение") << QStringLiteral("соглашение") << QStringList{QStringLiteral("Zz WordPad 1251")};
+        QTest::newRow("Löwe") << QStringLiteral("Löwe") << QStringList{player};
+        QTest::newRow("Wildcard") << QStringLiteral("Dvo?ák") << QStringList{player, QStringLiteral("Zz WordPad 1250")};
+        QTest::newRow("Lesezeichen im Wort") << QStringLiteral("Xylophon") << QStringList{QStringLiteral("Zz Lesezeichen")};
+        QTest::newRow("Tabulator im Wort") << QStringLiteral("Marimba") << QStringList{};
+        QTest::newRow("Kopf zeigt nichts") << QStringLiteral("1984 Orwell") << QStringList{};
+    }
+    void songsInJederSchreibweise()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, baender);
+        DataControl data1;
+        oeffnen(data1, kopie());
+        for (const bool alle : {false, true}) {
+            SuchboxModell m;
+            if (!alle) {
+                m.setAlle(false);
+                m.spalteKlicken(SuchspalteSongs);
+            }
+            m.setSuchtext(text);
+            Suchbefehl befehl;
+            befehl.dialogBestaetigt(*m.ok());
+            const Suchbefehl::Ergebnis e = befehl.anwenden(data1);
+            QVERIFY2(!e.fehler.isError(), qPrintable(e.fehler.text()));
+            QStringList gefunden;
+            for (int i = 0; i < data1.recordCount(); ++i)
+                gefunden << data1.recordset().value(i, QStringLiteral("Band"));
+            gefunden.sort();
+            if (!alle) {
+                QCOMPARE(gefunden, baender);
+                continue;
+            }
+            for (const QString& band : baender) // other columns hold some of the names too
+                QVERIFY2(gefunden.contains(band), qPrintable(band));
+        }
     }
 
     // A search over several columns filters the table to exactly the records the pattern

@@ -59,10 +59,10 @@ private slots:
             << QStringLiteral("select * from Schallplatten where Band like '*Live*' or Medium like '*Live*' order by Band");
         QTest::newRow("Songs mit Umlaut")
             << QList<int>{6} << QStringLiteral("Für")
-            << QStringLiteral("select * from Schallplatten where Songs like '*F\\?fcr*' order by Band");
-        QTest::newRow("Umlaut nur im Songs-Term")
-            << QList<int>{6, 7} << QStringLiteral("Für")
-            << QStringLiteral("select * from Schallplatten where Songs like '*F\\?fcr*' or Datum like '*Für*' order by Band");
+            << QStringLiteral("select * from Schallplatten where KlartextWie(Songs, '*Für*') order by Band");
+        QTest::newRow("Klartext nur im Songs-Term")
+            << QList<int>{6, 7} << QStringLiteral("Dvořák")
+            << QStringLiteral("select * from Schallplatten where KlartextWie(Songs, '*Dvořák*') or Datum like '*Dvořák*' order by Band");
         QTest::newRow("Komma ohne Stil bleibt Text")
             << QList<int>{0} << QStringLiteral("Smith, John")
             << QStringLiteral("select * from Schallplatten where Band like '*Smith, John*' order by Band");
@@ -93,7 +93,7 @@ private slots:
         QVERIFY(!job->SongSucheAktiv);
     }
 
-    // "Alle" searches the 13 fields, ordered by band.
+    // "Alle" searches the 13 fields, ordered by band; the song list by its plain text.
     void alleSpalten()
     {
         Modell m;
@@ -101,7 +101,8 @@ private slots:
         const auto job = m.ok();
         QVERIFY(job.has_value());
         QVERIFY(job->SuchSQL.startsWith(QStringLiteral("select * from Schallplatten where Band like '*x*' or LPTitel like")));
-        QCOMPARE(job->SuchSQL.count(QStringLiteral(" like ")), 13);
+        QCOMPARE(job->SuchSQL.count(QStringLiteral(" like ")), 12);
+        QVERIFY(job->SuchSQL.contains(QStringLiteral(" or KlartextWie(Songs, '*x*') or ")));
         QVERIFY(job->SuchSQL.endsWith(QStringLiteral("Bewertung like '*x*' order by Band")));
     }
 

@@ -144,7 +144,8 @@ public:
         }
         return -1;
     }
-    bool isChecked(int i) const override { return i >= 0 && i < count() && m_entries[i].checked; }
+    bool isChecked(int i) const override { ++checkReads; return i >= 0 && i < count() && m_entries[i].checked; }
+    mutable int checkReads = 0; // check marks read, one by one (each a look into the window)
 
 private:
     bool m_playlist;

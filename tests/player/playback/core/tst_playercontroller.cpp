@@ -1067,7 +1067,8 @@ private Q_SLOTS:
 
     // A run of 1,000 refused entries (missing files, a drive not plugged in) between two
     // tracks is passed over in one go: none of them is opened, selected or has its record
-    // shown, in every mode that moves on by itself; a run as long as the pass still gives up.
+    // shown, and each of the list's check marks is read a few times at most (not once per
+    // draw), in every mode that moves on by itself; a run as long as the pass still gives up.
     void refusedRunPassedOver_data()
     {
         QTest::addColumn<bool>("playlist");
@@ -1113,6 +1114,7 @@ private Q_SLOTS:
         QCOMPARE(r.ui.played(), QStringList{pfade.first()});
         FakeTrackSource& quelle = playlist ? r.playlist : r.tracks;
         const int auswahlVorher = quelle.selections;
+        const int gelesenVorher = quelle.checkReads;
         const int gezeigtVorher = r.ui.recordsShown;
         r.device.clearCommands();
         r.finishCurrent();
@@ -1121,6 +1123,9 @@ private Q_SLOTS:
             QCOMPARE(r.ui.played(), (QStringList{pfade.first(), pfade.last()}));
             QCOMPARE(geoeffnet, QStringList{QStringLiteral("open ") + pfade.last()});
             QVERIFY2(quelle.selections - auswahlVorher <= 2, qPrintable(QString::number(quelle.selections - auswahlVorher)));
+            // A random draw does not look at every entry again: the run costs a few looks each.
+            QVERIFY2(quelle.checkReads - gelesenVorher <= 4 * int(pfade.size()),
+                     qPrintable(QString::number(quelle.checkReads - gelesenVorher)));
             QCOMPARE(r.ui.recordsShown - gezeigtVorher, playlist ? 1 : 0);
             QVERIFY(r.ui.messages.isEmpty());
         } else {
