@@ -5,6 +5,11 @@
 //
 //   klang_bench_catalogue [records ...] [--keep DIR] [--songs]     (default: 10000 100000;
 //                                                                    --songs: only those searches)
+//
+// With KLANG_BENCH_REUSE set, a catalogue already in the --keep directory is used as it is.
+// KLANG_BENCH_NUR=alt:TEXT or neu:TEXT (with --songs) shows the Songs statement for TEXT once,
+// the one built before or the one built now, for a profiler's instruction and branch counts
+// (valgrind --tool=callgrind --branch-sim=yes), which the machine's load does not change.
 
 #include "kit/Helpers.h"
 #include "platform/jet/CatalogueTableModel.h"
@@ -108,8 +113,13 @@ void songsSuchen(DataControl& control, const CatalogueTableModel& model)
         showFirstRows(model);
         return ms(t);
     };
+    const QString nur = qEnvironmentVariable("KLANG_BENCH_NUR");
     for (const char* text : {"Liebe", "Mädchen", "Beyoncé", "Dvořák"}) {
         for (const bool mitAllen : {false, true}) {
+            if (!nur.isEmpty()) {
+                if (mitAllen || nur.mid(4) != QString::fromUtf8(text))
+                    continue;
+            }
             const QString suchtext = QString::fromUtf8(text);
             const QString sql = suchSqlBauen(mitAllen ? alle : QList<int>{SuchspalteSongs}, mitAllen, suchtext, QString());
             QString muster = suchtext;
@@ -119,6 +129,11 @@ void songsSuchen(DataControl& control, const CatalogueTableModel& model)
             QList<double> jetzt, alt;
             int treffer = 0, trefferAlt = 0;
             int decodiert = 0;
+            if (!nur.isEmpty()) {
+                const double m = zeigen(nur.startsWith(QLatin1String("alt")) ? vorher : sql);
+                out << nur << " " << m << " ms, " << control.recordCount() << " rows\n";
+                return;
+            }
             for (int lauf = 0; lauf < 3; ++lauf) {
                 alt << zeigen(vorher);
                 trefferAlt = control.recordCount();
@@ -150,7 +165,7 @@ void run(int records, const QString& dir, bool nurSongs)
     spec.oddBandNames = true;
     spec.richPanes = true;
     QString error;
-    if (!klang::test::writeCatalogue(path, spec, &error)) {
+    if (!(qEnvironmentVariableIsSet("KLANG_BENCH_REUSE") && QFile::exists(path)) && !klang::test::writeCatalogue(path, spec, &error)) {
         out << "generator failed: " << error << "\n";
         return;
     }

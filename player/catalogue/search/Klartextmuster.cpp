@@ -200,11 +200,25 @@ struct Gesucht
     int haltAnzahl = 0;
 #endif
 
+    // The 16 bytes the scan classified last: where they begin, and a bit for each that is in
+    // `anfang`. A scan halts every few bytes of a rich text (each backslash); the next halt in
+    // the same 16 bytes is then read from the bits instead of comparing them again.
+    struct Block
+    {
+        std::size_t ab = std::string_view::npos;
+        unsigned bits = 0;
+    };
+
     // The first place from i on whose byte is in `anfang`, or n.
-    std::size_t naechsterHalt(const unsigned char* b, std::size_t i, std::size_t n) const
+    std::size_t naechsterHalt(const unsigned char* b, std::size_t i, std::size_t n, Block& block) const
     {
 #ifdef __SSE2__
         if (haltAnzahl > 0) {
+            if (i >= block.ab && i - block.ab < 16) {
+                if (const unsigned rest = block.bits >> (i - block.ab))
+                    return i + std::size_t(__builtin_ctz(rest));
+                i = block.ab + 16;
+            }
             for (; i + 16 <= n; i += 16) {
                 const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
                 __m128i t = _mm_cmpeq_epi8(x, halt[0]);
@@ -213,10 +227,14 @@ struct Gesucht
                 int maske = _mm_movemask_epi8(t);
                 if (hochImLeerlauf)
                     maske |= _mm_movemask_epi8(x); // bytes beyond ASCII
-                if (maske)
+                if (maske) {
+                    block = Block{i, unsigned(maske)};
                     return i + std::size_t(__builtin_ctz(unsigned(maske)));
+                }
             }
         }
+#else
+        Q_UNUSED(block);
 #endif
         while (i < n && !anfang[b[i]])
             ++i;
@@ -461,6 +479,7 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf =
     const auto* b = reinterpret_cast<const unsigned char*>(roh.data());
     int tiefe = 0;
     std::size_t i = 0;
+    Gesucht::Block block;
     if (kopf && !kopf->bytes.empty() && roh.substr(0, kopf->bytes.size()) == kopf->bytes) {
         i = kopf->bytes.size();
         tiefe = 1;
@@ -470,7 +489,7 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf =
     }
     while (i < n && !gefunden && (offen || genau)) {
         if (!aktiv && !ganz) { // no run begun: only what may begin one or matters to the scan
-            i = gesucht.naechsterHalt(b, i, n);
+            i = gesucht.naechsterHalt(b, i, n, block);
             if (i >= n)
                 break;
         }
@@ -645,10 +664,219 @@ bool istRichText(std::string_view wert)
     return richtext::isRtf(QString::fromUtf8(wert.data(), qsizetype(wert.size())));
 }
 
+// The longest run of a pattern looked for in a rich text's stored bytes before it is read as
+// the reader shows it. The run's first letter can reach the plain text only as that byte (in
+// either case), unless an escape below 80 (\'64), a Unicode escape or list numbering gives
+// letters of its own: so where the bytes hold none of these, only a place where the first
+// letter stands can begin the run, and from there the run's letters must follow with nothing
+// but what shows nothing between them (control words, braces, line ends, bytes beyond ASCII).
+// A run that may hold a letter a character beyond ASCII folds into is not looked for so.
+// A miss is told by one pass 16 bytes at a time that stops only where the run's first two
+// letters stand (or the first before a backslash, a brace or a line end), where the scan as
+// the reader shows it stops at every backslash.
+class Vorlauf
+{
+public:
+    explicit Vorlauf(const QByteArray& lauf) : m_lauf(lauf.toStdString())
+    {
+        const auto& ausserhalb = partnerAusserhalb();
+        for (const char c : m_lauf)
+            m_moeglich = m_moeglich && !ausserhalb[uchar(c)];
+        m_moeglich = m_moeglich && !m_lauf.empty();
+    }
+    bool moeglich() const { return m_moeglich; }
+
+    // false: the plain text cannot hold the run; true: it may, or the bytes cannot tell.
+    bool vielleicht(std::string_view roh) const
+    {
+        const std::size_t n = roh.size();
+        const auto* b = reinterpret_cast<const unsigned char*>(roh.data());
+        const unsigned char erstes = uchar(m_lauf[0]);
+        const unsigned char zweites = m_lauf.size() > 1 ? uchar(m_lauf[1]) : 0;
+        // The opening that showed nothing in the last value, where this one begins alike.
+        std::size_t i = m_oeffnung.size();
+        if (i == 0 || i >= n || roh.compare(0, i, m_oeffnung) != 0
+            || ((istBuchstabe(b[i - 1]) || istZiffer(b[i - 1])) && (istBuchstabe(b[i]) || istZiffer(b[i]) || b[i] == ' ' || b[i] == '-'))) {
+            i = stilleOeffnung(roh);
+            m_oeffnung.assign(roh.substr(0, i));
+        }
+#ifdef __SSE2__
+        // A letter with 20 set is the lower-case one; the first is a letter or a digit (a control
+        // byte that gives that digit so is one more place to look at).
+        const __m128i klein = _mm_set1_epi8(0x20);
+        const __m128i e = _mm_set1_epi8(char(erstes));
+        const __m128i z = _mm_set1_epi8(char(zweites));
+        const __m128i rueck = _mm_set1_epi8('\\');
+        const __m128i hochkomma = _mm_set1_epi8('\'');
+        const __m128i u = _mm_set1_epi8('u');
+        const __m128i p = _mm_set1_epi8('p');
+        const __m128i nn = _mm_set1_epi8('n');
+        const __m128i nachSieben = _mm_set1_epi8('7' + 1);
+        const __m128i nachNeun = _mm_set1_epi8('9' + 1);
+        const __m128i vorKlammer = _mm_set1_epi8('{' - 1);
+        // The 16 places from `ab` on, read at q (which holds two bytes more): true when the run
+        // may begin there or the bytes cannot tell.
+        const auto block = [&](const unsigned char* q, std::size_t ab) __attribute__((always_inline)) -> bool {
+            const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+            const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
+            // \'0..\'7, \u with a number, \pn: letters the bytes do not hold as such. (Also
+            // \u or \' before a blank, a sign or a byte beyond ASCII: the scan then decides.)
+            const __m128i eigen = _mm_and_si128(
+                _mm_cmpeq_epi8(x0, rueck),
+                _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(x1, hochkomma), _mm_cmplt_epi8(x2, nachSieben)),
+                                          _mm_and_si128(_mm_cmpeq_epi8(x1, u), _mm_cmplt_epi8(x2, nachNeun))),
+                             _mm_and_si128(_mm_cmpeq_epi8(x1, p), _mm_cmpeq_epi8(x2, nn))));
+            if (_mm_movemask_epi8(eigen))
+                return true;
+            __m128i kandidat = _mm_cmpeq_epi8(_mm_or_si128(x0, klein), e);
+            if (zweites) {
+                // The second letter, or what may stand between the two: a backslash or a brace
+                // (with 20 set: | { } and, harmless, [ ] ~ and DEL), a line end or a byte beyond
+                // ASCII (below 20 as a signed byte).
+                const __m128i y1 = _mm_or_si128(x1, klein);
+                kandidat = _mm_and_si128(kandidat, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(y1, z), _mm_cmpgt_epi8(y1, vorKlammer)),
+                                                                _mm_cmplt_epi8(x1, klein)));
+            }
+            for (unsigned k = unsigned(_mm_movemask_epi8(kandidat)); k; k &= k - 1) {
+                if (folgt(b, ab + std::size_t(__builtin_ctz(k)), n))
+                    return true;
+            }
+            return false;
+        };
+        for (; i + 18 <= n; i += 16) {
+            if (block(b + i, i))
+                return true;
+        }
+        // The last bytes with zeros after them (a zero begins nothing and stops nothing), so
+        // that the end of a list costs no branch a byte either.
+        alignas(16) unsigned char rest[48] = {};
+        std::copy(b + i, b + n, rest);
+        for (std::size_t j = 0; i + j < n; j += 16) {
+            if (block(rest + j, i + j))
+                return true;
+        }
+        return false;
+#else
+        for (; i < n; ++i) {
+            if (b[i] == '\\' && i + 2 < n) {
+                const unsigned char d = b[i + 1];
+                const unsigned char e = b[i + 2];
+                if ((d == '\'' && e >= '0' && e <= '7') || (d == 'u' && (istZiffer(e) || e == '-')) || (d == 'p' && e == 'n'))
+                    return true;
+            }
+            if ((b[i] | 0x20) == erstes && (istBuchstabe(b[i]) || b[i] == erstes) && folgt(b, i, n))
+                return true;
+        }
+        Q_UNUSED(zweites);
+        return false;
+#endif
+    }
+
+private:
+    // How far a rich text opens with what shows nothing and gives no text of its own: "{\\rtf1",
+    // control words, line ends, the font and colour tables (the same in most of a catalogue's
+    // song lists, with "\\pard" and other words whose letters the scan would look at).
+    static std::size_t stilleOeffnung(std::string_view roh)
+    {
+        if (roh.substr(0, 5) != "{\\rtf")
+            return 0;
+        const std::size_t n = roh.size();
+        const auto* b = reinterpret_cast<const unsigned char*>(roh.data());
+        std::size_t i = 1;
+        while (i < n) {
+            const unsigned char c = b[i];
+            if (c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            }
+            if (c == '{') {
+                if (roh.substr(i + 1, 8) != "\\fonttbl" && roh.substr(i + 1, 9) != "\\colortbl")
+                    return i;
+                const std::size_t ende = gruppenEnde(roh, i + 1);
+                if (ende == std::string_view::npos)
+                    return i;
+                i = ende;
+                continue;
+            }
+            if (c != '\\' || i + 1 >= n || !istBuchstabe(b[i + 1]))
+                return i;
+            std::size_t j = i + 1;
+            while (j < n && istBuchstabe(b[j]))
+                ++j;
+            const std::string_view wort = roh.substr(i + 1, j - i - 1);
+            if (wort.substr(0, 2) == "pn" || (eigenerText(richtext::detail::keyword(wort)) && !(i == 1 && wort == "rtf")))
+                return i;
+            if (j + 1 < n && b[j] == '-' && istZiffer(b[j + 1]))
+                ++j;
+            while (j < n && istZiffer(b[j]))
+                ++j;
+            i = (j < n && b[j] == ' ') ? j + 1 : j;
+        }
+        return i;
+    }
+
+    // Whether the run's letters follow the first at `ab`, with nothing that shows a character
+    // between them; true also where the bytes cannot tell (a group of its own, hidden text).
+    bool folgt(const unsigned char* b, std::size_t ab, std::size_t n) const
+    {
+        std::size_t k = 1;
+        std::size_t j = ab + 1;
+        while (k < m_lauf.size()) {
+            if (j >= n)
+                return false;
+            const unsigned char c = b[j];
+            if (c == '\\') {
+                if (j + 1 >= n)
+                    return false;
+                const unsigned char d = b[j + 1];
+                if (istBuchstabe(d)) {
+                    std::size_t e = j + 1;
+                    while (e < n && istBuchstabe(b[e]))
+                        ++e;
+                    const std::string_view wort(reinterpret_cast<const char*>(b) + j + 1, e - j - 1);
+                    if (wort == "par")
+                        return false; // a paragraph parts the run
+                    if (eigenerText(richtext::detail::keyword(wort)))
+                        return true;
+                    if (e + 1 < n && b[e] == '-' && istZiffer(b[e + 1]))
+                        ++e;
+                    while (e < n && istZiffer(b[e]))
+                        ++e;
+                    j = (e < n && b[e] == ' ') ? e + 1 : e;
+                    continue;
+                }
+                j += d == '\'' ? 4 : 2; // an escape beyond ASCII, a control symbol
+                continue;
+            }
+            if (c == '{') {
+                if (j + 1 < n && b[j + 1] == '\\')
+                    return true; // a group that may hide its text, or show text of its own
+                ++j;
+                continue;
+            }
+            if (c == '}' || c < 0x20 || c >= 0x80) {
+                ++j;
+                continue;
+            }
+            if ((c >= 'A' && c <= 'Z' ? uchar(c + 32) : c) != uchar(m_lauf[k]))
+                return false;
+            ++k;
+            ++j;
+        }
+        return true;
+    }
+
+    std::string m_lauf; // folded
+    // A matcher serves one statement, which the engine runs on one thread at a time.
+    mutable std::string m_oeffnung;
+    bool m_moeglich = true;
+};
+
 class Muster : public jet::KlartextMuster
 {
 public:
-    explicit Muster(const QString& muster) : m_like(muster), m_gesucht(muster)
+    explicit Muster(const QString& muster) : m_like(muster), m_gesucht(muster), m_vorlauf(m_gesucht.laengsterLauf)
     {
         // A value that lacks the longest run is told by a scan for it alone, which stops at
         // fewer bytes than the scan for every run and the whole text.
@@ -672,8 +900,12 @@ public:
         Urteil urteil = Urteil::Unklar;
         if (!m_gesucht.laeufe.empty()) {
             const std::string_view rtf = wert.substr(wert.find("{\\rtf"));
-            if (m_vorab && laeufeMoeglich(rtf, *m_vorab, &m_vorabKopf) == Urteil::Nein)
+            if (m_vorlauf.moeglich()) {
+                if (!m_vorlauf.vielleicht(rtf))
+                    return false;
+            } else if (m_vorab && laeufeMoeglich(rtf, *m_vorab, &m_vorabKopf) == Urteil::Nein) {
                 return false;
+            }
             urteil = laeufeMoeglich(rtf, m_gesucht, &m_kopf);
             if (urteil == Urteil::Nein || urteil == Urteil::Treffer)
                 return urteil == Urteil::Treffer;
@@ -690,6 +922,7 @@ public:
 private:
     jet::LikePattern m_like;
     Gesucht m_gesucht;
+    Vorlauf m_vorlauf;
     std::optional<Gesucht> m_vorab;
     // The last font table each scan passed; a matcher serves one statement, which the engine
     // runs on one thread at a time.

@@ -186,6 +186,11 @@ private slots:
             {QStringLiteral("Zz Symbol"),
              QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}\\f1 Xylophon\\f0\\par}")},
             {QStringLiteral("Zz Orwell"), QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 984 Orwell\\par}")},
+            // Letters given by an escape below 80 and by a Unicode escape; formatting inside a
+            // word.
+            {QStringLiteral("Zz Escape"),
+             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\'57agner\\par Die \\u77?oldau\\par}")},
+            {QStringLiteral("Zz Fett"), QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Ri\\b ch\\b0 ard\\par}")},
             {QStringLiteral("Zz Lesezeichen"),
              QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Xy{\\*\\bkmkstart a}lo{\\*\\bkmkend a}phon, Ma\\tab rimba\\par}")},
         };
@@ -214,6 +219,9 @@ private slots:
         QTest::newRow("Wildcard") << QStringLiteral("Dvo?ák") << QStringList{player, QStringLiteral("Zz WordPad 1250")};
         QTest::newRow("Lesezeichen im Wort") << QStringLiteral("Xylophon") << QStringList{QStringLiteral("Zz Lesezeichen")};
         QTest::newRow("Tabulator im Wort") << QStringLiteral("Marimba") << QStringList{};
+        QTest::newRow("Escape unter 80") << QStringLiteral("Wagner") << QStringList{QStringLiteral("Zz Escape")};
+        QTest::newRow("Unicode-Escape eines Buchstabens") << QStringLiteral("Moldau") << QStringList{QStringLiteral("Zz Escape")};
+        QTest::newRow("Steuerwort im Wort") << QStringLiteral("Richard") << QStringList{QStringLiteral("Zz Fett")};
         QTest::newRow("Kopf zeigt nichts") << QStringLiteral("1984 Orwell") << QStringList{};
     }
     void songsInJederSchreibweise()
