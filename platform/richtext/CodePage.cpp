@@ -34,6 +34,76 @@ constexpr char16_t SymbolHigh[96] = {
     0x23A6, 0x23AB, 0x23AC, 0x23AD, Invalid,
 };
 
+// Wingdings from 0x20 on, where Unicode has the pictogram in the basic plane (0: none).
+constexpr char16_t WingdingsTable[224] = {
+    // 0x20
+    u' ', 0, 0x2702, 0x2701, 0, 0, 0, 0, 0, 0x2706, 0, 0, 0, 0, 0, 0,
+    // 0x30
+    0, 0, 0, 0, 0, 0, 0x231B, 0, 0, 0, 0, 0, 0, 0, 0x2707, 0x270D,
+    // 0x40
+    0, 0x270C, 0, 0, 0, 0x261C, 0x261E, 0x261D, 0x261F, 0, 0x263A, 0, 0x2639, 0, 0x2620, 0,
+    // 0x50
+    0, 0x2708, 0x263C, 0, 0x2744, 0, 0x271E, 0, 0x2720, 0x2721, 0x262A, 0x262F, 0x0950, 0x2638, 0x2648, 0x2649,
+    // 0x60
+    0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F, 0x2650, 0x2651, 0x2652, 0x2653, 0, 0, 0x25CF, 0, 0x25A0, 0x25A1,
+    // 0x70
+    0, 0x2751, 0x2752, 0x2B27, 0x29EB, 0x25C6, 0x2756, 0x2B25, 0x2327, 0, 0x2318, 0, 0, 0, 0, 0,
+    // 0x80
+    0x24EA, 0x2460, 0x2461, 0x2462, 0x2463, 0x2464, 0x2465, 0x2466, 0x2467, 0x2468, 0x2469, 0x24FF, 0x2776, 0x2777, 0x2778, 0x2779,
+    // 0x90
+    0x277A, 0x277B, 0x277C, 0x277D, 0x277E, 0x277F, 0, 0, 0, 0, 0, 0, 0, 0, 0x00B7, 0x2022,
+    // 0xA0
+    0, 0x25CB, 0, 0, 0, 0, 0, 0x25AA, 0x25FB, 0, 0, 0x2605, 0, 0, 0, 0,
+    // 0xB0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xC0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xD0
+    0, 0, 0, 0, 0, 0, 0, 0, 0x27A2, 0, 0, 0, 0, 0, 0, 0,
+    // 0xE0
+    0, 0, 0, 0, 0, 0, 0, 0, 0x2794, 0, 0, 0, 0, 0, 0, 0x21E6,
+    // 0xF0
+    0x21E8, 0x21E7, 0x21E9, 0x2B04, 0x21F3, 0, 0, 0, 0, 0, 0, 0x2717, 0x2713, 0x2612, 0x2611, 0,
+};
+
+// Zapf Dingbats: the Dingbats block of Unicode was made from this font; a few of its signs
+// were in Unicode before and stand elsewhere.
+char16_t dingbat(int b)
+{
+    switch (b) {
+    case 0x20: return u' ';
+    case 0x25: return 0x260E;
+    case 0x2A: return 0x261B;
+    case 0x2B: return 0x261E;
+    case 0x48: return 0x2605;
+    case 0x6C: return 0x25CF;
+    case 0x6E: return 0x25A0;
+    case 0x73: return 0x25B2;
+    case 0x74: return 0x25BC;
+    case 0x75: return 0x25C6;
+    case 0x77: return 0x25D7;
+    case 0xA8: return 0x2663;
+    case 0xA9: return 0x2666;
+    case 0xAA: return 0x2665;
+    case 0xAB: return 0x2660;
+    case 0xD5: return 0x2192;
+    case 0xD6: return 0x2194;
+    case 0xD7: return 0x2195;
+    default: break;
+    }
+    if (b > 0x20 && b < 0x7F)
+        return char16_t(0x2700 + b - 0x20);
+    if (b >= 0x80 && b <= 0x8D)
+        return char16_t(0x2768 + b - 0x80);
+    if (b >= 0xA1 && b <= 0xA7)
+        return char16_t(0x2761 + b - 0xA1);
+    if (b >= 0xAC && b <= 0xB5)
+        return char16_t(0x2460 + b - 0xAC);
+    if (b >= 0xB6 && b <= 0xFE && b != 0xF0)
+        return char16_t(0x2776 + b - 0xB6);
+    return 0;
+}
+
 // Converts one or two bytes; 0: the page has no character there, -1: the bytes begin a longer
 // sequence (a lead byte).
 int convert(iconv_t cd, const char* bytes, std::size_t length)
@@ -60,7 +130,10 @@ struct Slot
     const CodePage* page;
 };
 
-std::array<Slot, 33> Slots = {{
+// Mac Turkish: Mac Roman with six Turkish letters in place of the ligatures and daggers.
+constexpr int MacTurkish = 10081;
+
+std::array<Slot, 47> Slots = {{
     {1252, nullptr, {}, nullptr}, {SymbolCodePage, nullptr, {}, nullptr}, {1250, "CP1250", {}, nullptr},
     {1251, "CP1251", {}, nullptr}, {1253, "CP1253", {}, nullptr}, {1254, "CP1254", {}, nullptr},
     {1255, "CP1255", {}, nullptr}, {1256, "CP1256", {}, nullptr}, {1257, "CP1257", {}, nullptr},
@@ -72,6 +145,11 @@ std::array<Slot, 33> Slots = {{
     {861, "CP861", {}, nullptr}, {862, "CP862", {}, nullptr}, {863, "CP863", {}, nullptr},
     {864, "CP864", {}, nullptr}, {865, "CP865", {}, nullptr}, {866, "CP866", {}, nullptr},
     {869, "CP869", {}, nullptr}, {10000, "MACINTOSH", {}, nullptr}, {20866, "KOI8-R", {}, nullptr},
+    {WingdingsCodePage, nullptr, {}, nullptr}, {DingbatsCodePage, nullptr, {}, nullptr},
+    {10001, "SJIS", {}, nullptr}, {10002, "BIG5", {}, nullptr}, {10003, "EUC-KR", {}, nullptr},
+    {10007, "MAC-CYRILLIC", {}, nullptr}, {10008, "GB2312", {}, nullptr}, {10017, "MAC-UK", {}, nullptr},
+    {10029, "MAC-CENTRALEUROPE", {}, nullptr}, {10079, "MAC-IS", {}, nullptr}, {MacTurkish, "MACINTOSH", {}, nullptr},
+    {1200, nullptr, {}, nullptr}, {20127, nullptr, {}, nullptr}, {28591, "ISO-8859-1", {}, nullptr},
 }};
 
 } // namespace
@@ -85,6 +163,18 @@ CodePage::CodePage(int number) : m_number(number)
             m_single[b] = SymbolLow[b - 0x20];
         for (int b = 0xA0; b < 0x100; ++b)
             m_single[b] = SymbolHigh[b - 0xA0];
+        return;
+    }
+    if (number == WingdingsCodePage || number == DingbatsCodePage) {
+        // A sign Unicode lacks keeps the private character Word writes for it.
+        for (int b = 0x20; b < 0x100; ++b) {
+            const char16_t c = number == WingdingsCodePage ? WingdingsTable[b - 0x20] : dingbat(b);
+            m_single[b] = c ? c : char16_t(0xF000 + b);
+        }
+        return;
+    }
+    if (number == 1200 || number == 20127) {
+        m_number = 1252; // declared by some writers for text that is ASCII or \u escapes only
         return;
     }
     const char* name = nullptr;
@@ -124,6 +214,47 @@ CodePage::CodePage(int number) : m_number(number)
         }
     }
     iconv_close(cd);
+    if (number == MacTurkish) {
+        const char16_t turkish[] = {0x011E, 0x011F, 0x0130, 0x0131, 0x015E, 0x015F};
+        for (int i = 0; i < 6; ++i)
+            m_single[0xDA + i] = turkish[i];
+        m_single[0xF5] = Invalid;
+    }
+}
+
+bool CodePage::decodable(int number)
+{
+    for (const Slot& s : Slots) {
+        if (s.number == number)
+            return get(number).m_number == number || number == 1200 || number == 20127;
+    }
+    return false;
+}
+
+int CodePage::byteOf(char16_t c) const
+{
+    if (!isSymbol() || c == 0)
+        return 0;
+    for (int b = 0x20; b < 0x100; ++b) {
+        if (m_single[b] == c && !(b >= 0x80 && b < 0xA0 && m_number == SymbolCodePage))
+            return b;
+    }
+    return 0;
+}
+
+int symbolPageOfFont(QStringView name)
+{
+    name = name.trimmed();
+    if (name.compare(u"Symbol", Qt::CaseInsensitive) == 0)
+        return SymbolCodePage;
+    if (name.compare(u"Wingdings", Qt::CaseInsensitive) == 0)
+        return WingdingsCodePage;
+    for (const QStringView dingbats : {u"Zapf Dingbats", u"ZapfDingbats", u"ITC Zapf Dingbats", u"ZapfDingbatsITC",
+                                       u"Dingbats"}) {
+        if (name.compare(dingbats, Qt::CaseInsensitive) == 0)
+            return DingbatsCodePage;
+    }
+    return 0;
 }
 
 char16_t CodePage::pair(int lead, int trail) const
@@ -149,7 +280,20 @@ int codePageOfCharset(int charset)
     switch (charset) {
     case 0: return 1252;
     case 2: return SymbolCodePage; // the Symbol font itself; other symbol fonts decide by name
+    // The Mac's character sets.
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 82: return 1361;
+    case 83: return 10005;
+    case 84: return 10004;
+    case 85: return 10006;
+    case 86: return 10081;
+    case 87: return 10021;
+    case 88: return 10029;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;

@@ -2,12 +2,14 @@
 
 #include "platform/richtext/Rtf.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextList>
+#include <QToolTip>
 
 namespace klang::richtext {
 
@@ -91,7 +93,30 @@ void RichTextBox::replaceContent(bool longWord, Replace replace)
 
 QString RichTextBox::rtfText() const
 {
+    if (!m_lockReason.isEmpty())
+        return m_lockedField;
     return writeRtf(*document());
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_lockReason.isEmpty()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // A locked box moves, selects and copies, whatever the window made of its read-only flag.
+    if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
+        QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), m_lockReason, this);
+    const bool readOnly = isReadOnly();
+    setReadOnly(true);
+    QTextEdit::keyPressEvent(event);
+    setReadOnly(readOnly);
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (m_lockReason.isEmpty())
+        QTextEdit::inputMethodEvent(event);
 }
 
 void RichTextBox::setRtfText(const QString& rtf)
@@ -108,7 +133,16 @@ void RichTextBox::setRtfText(const QString& rtf)
     neu->setUseDesignMetrics(alt->useDesignMetrics());
     neu->setDefaultStyleSheet(alt->defaultStyleSheet());
     neu->setUndoRedoEnabled(alt->isUndoRedoEnabled());
-    readRtf(*neu, rtf);
+    QString undecodable;
+    readRtf(*neu, rtf, &undecodable);
+    // A field in a code page this system cannot read is shown, never written back: the box
+    // keeps it locked until the next field.
+    if (!undecodable.isEmpty() || !m_lockReason.isEmpty()) {
+        setReadOnly(!undecodable.isEmpty());
+        setToolTip(undecodable);
+        m_lockReason = undecodable;
+        m_lockedField = undecodable.isEmpty() ? QString() : rtf;
+    }
     // The first document belongs to the edit control, which deletes it on the swap; the ones
     // made here belong to the box and go with the next swap.
     const bool eigenes = alt->parent() == this;
@@ -129,6 +163,12 @@ QString RichTextBox::text() const
 void RichTextBox::setText(const QString& plain)
 {
     const QString text = withoutCarriageReturns(plain);
+    if (!m_lockReason.isEmpty()) {
+        setReadOnly(false);
+        setToolTip(QString());
+        m_lockReason.clear();
+        m_lockedField.clear();
+    }
     replaceContent(hasLongWord(text), [&] { document()->setPlainText(text); });
     QTextCursor c(document());
     c.movePosition(QTextCursor::Start);
@@ -209,13 +249,14 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source && (source->hasFormat(rtfMimeType())
+    return source && m_lockReason.isEmpty()
+           && (source->hasFormat(rtfMimeType())
                       || source->hasFormat(QStringLiteral("application/rtf")) || source->hasText());
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source)
 {
-    if (!source || isReadOnly())
+    if (!source || isReadOnly() || !m_lockReason.isEmpty())
         return;
     QByteArray rtf = source->data(rtfMimeType());
     if (rtf.isEmpty())

@@ -28,6 +28,11 @@ public:
     QString text() const; // plain text, paragraphs separated by "\n"
     bool isModified() const;
     void setModified(bool modified);
+    // Why the box shows its field but does not let it be edited (a code page this system cannot
+    // read); empty when it can be edited. Such a box is read-only (keys, input methods, pastes and
+    // drops change nothing, whatever its window sets), says why in its tool tip and when a key is
+    // typed, and rtfText() gives back the field as it was stored.
+    QString lockReason() const { return m_lockReason; }
 
     // Selection (0-based). Setting SelStart collapses the selection there; SelLength extends
     // it from SelStart. Values are clamped to the text.
@@ -88,6 +93,10 @@ public:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
 private:
     template<typename T, typename Get>
     std::optional<T> uniformCharProperty(Get get) const;
@@ -100,6 +109,8 @@ private:
     void replaceContent(bool longWord, Replace replace);
 
     QTextOption::WrapMode m_wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QString m_lockReason;
+    QString m_lockedField; // the stored field of a locked box
 };
 
 } // namespace klang::richtext

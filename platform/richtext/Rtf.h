@@ -29,6 +29,10 @@ QString rtfToPlainText(const QString& text, qsizetype maxLength);
 // Replaces the content of the document with the field's text (RTF or plain text). The
 // document's default font stays; the undo history is cleared and the document is unmodified.
 void readRtf(QTextDocument& document, const QString& text);
+// The same, and where the field's text holds bytes of a code page this system cannot read (so
+// its letters read wrong), a German sentence saying so in *undecodable*; such a field must not be
+// written back from the document.
+void readRtf(QTextDocument& document, const QString& text, QString* undecodable);
 
 // The document as RTF (the subset above, always ending with "}"). The font table's first entry
 // is the document's default font, so text without a font of its own keeps it.
@@ -53,6 +57,19 @@ inline constexpr int RawRtfProperty = 0x100000 + 0x4b2;
 // piece of text is kept as {RTF, serial} on that text's character format (or, at the field's end,
 // on the last paragraph's block format), and the writer puts it back before the text once.
 inline constexpr int KeptRtfProperty = 0x100000 + 0x4b3;
+
+// A field (a link, a page number, a reference) shows its result; the result's text keeps
+// {the field's instruction as RTF, serial} and the writer puts the field around it again, so a
+// link keeps its address and its text may be edited. A link's text is also an anchor whose
+// href is the address.
+inline constexpr int FieldRtfProperty = 0x100000 + 0x4b4;
+
+// A list's numbering as other writers gave it, on the list format: the first number, the font
+// of the number or bullet and the bullet's sign (the texts around a number are the format's
+// numberPrefix and numberSuffix).
+inline constexpr int ListStartProperty = 0x100000 + 0x4b5;
+inline constexpr int ListFontProperty = 0x100000 + 0x4b6;
+inline constexpr int ListBulletProperty = 0x100000 + 0x4b7;
 
 // Pixels of the document are logical pixels: 15 twips each.
 inline constexpr double TwipsPerPixel = 15.0;

@@ -15,6 +15,9 @@
 // keeps them for the writer.
 // A paragraph's list number written as text for older readers (\listtext) is shown where the
 // paragraph has no numbering of its own.
+// A field (\field) shows its result; its instruction goes to the document reader, which keeps
+// it on the result's text (a link keeps its address). A hidden paragraph mark (\par under \v)
+// and an optional hyphen (\-) are not shown; the document reader keeps them too.
 
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfTokenizer.h"
@@ -41,7 +44,21 @@ struct CharState
     int color = 0;    // colour table index, 0 = automatic
     int highlight = 0;
     bool hidden = false; // \v
+    int field = 0;       // the field whose result this text is (numbered from 1), 0: none
     bool operator==(const CharState&) const = default;
+};
+
+// A paragraph's numbering of {\*\pn ...}: the kind, the first number, the texts before and
+// after the number (a bullet's sign is its text before) and the font they are in.
+struct ListStyle
+{
+    ListKind kind = ListKind::None;
+    int start = 1;
+    int font = -1;
+    QString before;
+    QString after;
+    bool hasAfter = false;
+    bool operator==(const ListStyle&) const = default;
 };
 
 struct ParaState
@@ -50,11 +67,15 @@ struct ParaState
     int left = 0;  // twips
     int right = 0;
     int firstLine = 0;
+    int before = 0; // \sb, twips
+    int after = 0;  // \sa
+    int line = 0;   // \sl: > 0 at least, < 0 exactly (twips), or 240ths of a line with \slmult1
+    bool lineMultiple = false;
     ListKind list = ListKind::None;
     bool operator==(const ParaState&) const = default;
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pn, ListText };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pn, ListText, PnBefore, PnAfter };
 
 struct GroupState
 {
@@ -63,6 +84,8 @@ struct GroupState
     Dest dest = Dest::Text;
     int uc = 1;
     qsizetype open = -1; // where the group's "{" stands in the input
+    int field = 0;       // the field this group belongs to
+    bool opensField = false; // \field stands in this group itself
 };
 
 // Sink concept:
@@ -76,6 +99,9 @@ struct GroupState
 //   void setDefaultFont(int number);                 // Formatting only
 //   void hidden(QStringView run);                    // Formatting only: hidden text
 //   void kept(QStringView rtfGroup);                 // Formatting only: a hidden entry's group
+//   void hiddenParagraph();                          // Formatting only: a hidden paragraph mark
+//   void fieldInstruction(int field, QStringView rtfGroup); // Formatting only
+//   void listStyle(const ListStyle&);                // Formatting only: the paragraph's numbering
 template<typename Sink>
 class RtfInterpreter
 {
@@ -87,6 +113,10 @@ public:
     static constexpr int MaxListTextLength = 64;
 
     RtfInterpreter(QStringView input, Sink& sink) : m_tokens(input), m_sink(sink) {}
+
+    // A code page whose bytes the field uses in its text and this system cannot read (their
+    // letters are then wrong), 0 when there is none.
+    int undecodablePage() const { return m_undecodable; }
 
     void run()
     {
@@ -118,6 +148,7 @@ public:
                 } else {
                     m_stack.append(m_stack.last());
                     m_stack.last().open = m_tokens.position() - 1;
+                    m_stack.last().opensField = false;
                 }
                 break;
             case RtfToken::Type::GroupClose:
@@ -180,7 +211,10 @@ private:
             const QStringView group = m_tokens.source(m_captureStart, m_tokens.position());
             const GroupState parent = m_stack[m_stack.size() - 2];
             m_stack.removeLast();
-            if (m_captureKept) {
+            if (m_captureKind == Capture::Instruction) {
+                if constexpr (Sink::Formatting)
+                    m_sink.fieldInstruction(parent.field, keptGroup(group, parent.uc, parent.ch.font));
+            } else if (m_captureKind == Capture::Kept) {
                 if constexpr (Sink::Formatting)
                     m_sink.kept(keptGroup(group, parent.uc, parent.ch.font));
             } else {
@@ -192,11 +226,21 @@ private:
         if (closed.dest == Dest::FontTable)
             commitFont();
         m_stack.removeLast();
+        if constexpr (Sink::Formatting) {
+            // A field that showed nothing (an empty result) is kept whole, as an entry is.
+            if (closed.opensField && closed.field == m_fieldCount && !m_fieldShown && closed.dest == Dest::Text
+                && state().dest == Dest::Text && m_captureDepth == 0 && closed.open >= 0)
+                m_sink.kept(keptGroup(m_tokens.source(closed.open, m_tokens.position()), state().uc, state().ch.font));
+        }
         if (closed.dest == Dest::ListText && state().dest != Dest::ListText)
             m_listTextPending = !m_listText.isEmpty();
         // The bullet settings of {\*\pn ...} belong to the paragraph around the group.
-        if (closed.dest == Dest::Pn && state().dest != Dest::Pn)
-            state().para.list = closed.para.list;
+        if (closed.dest == Dest::Pn && state().dest != Dest::Pn) {
+            state().para.list = m_pn.kind;
+            m_lastPn = m_pn;
+            if constexpr (Sink::Formatting)
+                m_sink.listStyle(m_pn);
+        }
     }
 
     const CodePage& page()
@@ -210,6 +254,8 @@ private:
             }
             m_page = &CodePage::get(number);
             m_pageFont = font;
+            m_pageNumber = number;
+            m_pageDecodable = CodePage::decodable(number);
         }
         return *m_page;
     }
@@ -243,11 +289,18 @@ private:
         stack.append({uc, font});
         int skip = 0;
         int lead = -1;
+        bool openWord = false; // the last thing written is a control word without its delimiter
         for (;;) {
             const qsizetype from = tokens.position();
             const RtfToken t = tokens.next();
             if (t.type == RtfToken::Type::End)
                 break;
+            // A control word whose delimiter went with a dropped \u keeps one before the text.
+            const auto delimit = [&] {
+                if (openWord)
+                    out.append(u' ');
+                openWord = false;
+            };
             if (lead >= 0 && t.type != RtfToken::Type::HexByte && t.type != RtfToken::Type::Text)
                 lead = -1;
             switch (t.type) {
@@ -257,29 +310,23 @@ private:
                 if (stack.size() < MaxDepth)
                     stack.append(stack.last());
                 out.append(u'{');
+                openWord = false;
                 break;
             case RtfToken::Type::GroupClose:
                 skip = 0;
                 if (stack.size() > 1)
                     stack.removeLast();
                 out.append(u'}');
+                openWord = false;
                 break;
-            case RtfToken::Type::HexByte: {
+            case RtfToken::Type::HexByte:
                 if (skip > 0) {
                     --skip;
                     break;
                 }
-                const CodePage& cp = pageOf(stack.last().second);
-                if (lead >= 0) {
-                    appendChar(out, cp.pair(lead, t.byte));
-                    lead = -1;
-                } else if (cp.isLead(t.byte)) {
-                    lead = t.byte;
-                } else {
-                    appendChar(out, cp.single(t.byte));
-                }
+                delimit();
+                keptByte(out, pageOf(stack.last().second), t.byte, lead);
                 break;
-            }
             case RtfToken::Type::Text: {
                 QStringView run = t.text;
                 if (skip > 0) {
@@ -287,9 +334,24 @@ private:
                     skip -= int(n);
                     run = run.mid(n);
                 }
+                if (run.isEmpty())
+                    break;
+                delimit();
+                const CodePage& cp = pageOf(stack.last().second);
+                if (!cp.isWindows1252() && !cp.isSymbol()) {
+                    // Raw bytes of another page, read as the reader reads them.
+                    for (const QChar c : run) {
+                        const int b = c.unicode() < 0x100 ? int(c.unicode()) : unicodeToCp1252(c.unicode());
+                        if ((b == 0 && c.unicode() >= 0x80) || (b < 0x80 && lead < 0))
+                            appendRtfText(out, QStringView(&c, 1));
+                        else
+                            keptByte(out, cp, b, lead);
+                    }
+                    break;
+                }
                 if (lead >= 0 && !run.isEmpty()) {
                     if (run.front().unicode() < 0x100)
-                        appendChar(out, pageOf(stack.last().second).pair(lead, run.front().unicode()));
+                        appendChar(out, cp.pair(lead, run.front().unicode()));
                     lead = -1;
                     run = run.mid(1);
                 }
@@ -297,10 +359,12 @@ private:
                 break;
             }
             case RtfToken::Type::Symbol:
-                if (skip > 0)
+                if (skip > 0) {
                     --skip;
-                else
-                    out.append(group.mid(from, tokens.position() - from));
+                } else {
+                    out.append(sourceOf(group, from, tokens.position()));
+                    openWord = false;
+                }
                 break;
             case RtfToken::Type::Word: {
                 if (skip > 0) {
@@ -310,8 +374,10 @@ private:
                 const Kw kw = keyword(t.word);
                 if (kw == Kw::U) {
                     const int code = t.param < 0 ? t.param + 65536 : t.param;
-                    if (code > 0 && code <= 0xFFFF)
+                    if (code > 0 && code <= 0xFFFF) {
+                        delimit();
                         appendChar(out, char16_t(code));
+                    }
                     skip = stack.last().first;
                     break;
                 }
@@ -325,12 +391,34 @@ private:
                     stack.last().second = -1;
                 else if (kw == Kw::Bin && t.hasParam && t.param > 0)
                     tokens.skipRaw(t.param);
-                out.append(group.mid(from, tokens.position() - from));
+                out.append(sourceOf(group, from, tokens.position()));
+                openWord = !(kw == Kw::Bin && t.hasParam && t.param > 0) && !out.isEmpty()
+                           && out.back().unicode() < 0x80 && out.back().isLetterOrNumber();
                 break;
             }
             }
         }
         return out;
+    }
+
+    // A token's source without the line ends before it (they mean nothing in RTF).
+    static QStringView sourceOf(QStringView group, qsizetype from, qsizetype to)
+    {
+        while (from < to && (group[from] == u'\r' || group[from] == u'\n'))
+            ++from;
+        return group.mid(from, to - from);
+    }
+
+    static void keptByte(QString& out, const CodePage& cp, int b, int& lead)
+    {
+        if (lead >= 0) {
+            appendChar(out, cp.pair(lead, b));
+            lead = -1;
+        } else if (cp.isLead(b)) {
+            lead = b;
+        } else {
+            appendChar(out, cp.single(b));
+        }
     }
 
     // The page of the font table entry being read: its name is written in it.
@@ -344,6 +432,9 @@ private:
     void byte(int b)
     {
         const CodePage& cp = state().dest == Dest::FontTable ? fontEntryPage() : page();
+        if (b >= 0x80 && !m_pageDecodable && state().dest != Dest::FontTable && state().dest != Dest::Skip
+            && m_undecodable == 0)
+            m_undecodable = m_pageNumber;
         if (m_lead >= 0) {
             const int lead = m_lead;
             m_lead = -1;
@@ -355,9 +446,24 @@ private:
         }
     }
 
-    // Literal text of the source: in the Symbol font its bytes are the font's characters.
+    // Literal text of the source: in a symbol font its bytes are the font's characters, and in a
+    // document or font of another page than Windows-1252 a byte beyond ASCII (which stands here as
+    // the character that page gives it, or as itself) is a character of that page.
     void literal(QStringView run)
     {
+        const Dest dest = state().dest;
+        if (m_otherPages
+            && (dest == Dest::Text || dest == Dest::ListText || dest == Dest::FontTable || dest == Dest::PnBefore
+                || dest == Dest::PnAfter)) {
+            const CodePage& cp = dest == Dest::FontTable ? fontEntryPage() : page();
+            if (!cp.isWindows1252() && !cp.isSymbol()) {
+                rawBytes(run);
+                return;
+            }
+            if (!m_pageDecodable && dest != Dest::FontTable && m_undecodable == 0
+                && std::any_of(run.begin(), run.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+                m_undecodable = m_pageNumber; // raw bytes of a page this system cannot read
+        }
         if (m_lead >= 0 && m_skip == 0) {
             const char16_t c = run.front().unicode();
             if (c < 0x100)
@@ -367,7 +473,8 @@ private:
             if (run.isEmpty())
                 return;
         }
-        if (m_symbolFont && m_skip == 0 && (state().dest == Dest::Text || state().dest == Dest::ListText)
+        if (m_symbolFont && m_skip == 0
+            && (dest == Dest::Text || dest == Dest::ListText || dest == Dest::PnBefore || dest == Dest::PnAfter)
             && page().isSymbol()) {
             QString mapped = run.toString();
             for (QChar& c : mapped) {
@@ -378,6 +485,31 @@ private:
             return;
         }
         text(run);
+    }
+
+    void rawBytes(QStringView run)
+    {
+        if (m_skip > 0) {
+            const qsizetype skipped = qMin<qsizetype>(m_skip, run.size());
+            m_skip -= int(skipped);
+            m_lead = -1;
+            run = run.mid(skipped);
+        }
+        qsizetype from = 0; // the start of plain ASCII not yet handed on
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const char16_t c = run[i].unicode();
+            int b = c < 0x100 ? int(c) : unicodeToCp1252(c);
+            if (b == 0 && c >= 0x80)
+                continue; // a character no byte stands for: as it is
+            if (b < 0x80 && m_lead < 0)
+                continue;
+            if (i > from)
+                text(run.mid(from, i - from));
+            from = i + 1;
+            byte(b);
+        }
+        if (from < run.size())
+            text(run.mid(from));
     }
 
     void text(QStringView run)
@@ -425,6 +557,15 @@ private:
                 }
             }
             break;
+        case Dest::PnBefore:
+        case Dest::PnAfter: {
+            QString& into = state().dest == Dest::PnBefore ? m_pn.before : m_pn.after;
+            for (const QChar c : run) {
+                if (into.size() < MaxListTextLength && !isDroppedChar(c.unicode()))
+                    into.append(c);
+            }
+            break;
+        }
         case Dest::Skip:
         case Dest::Pn:
             break;
@@ -455,8 +596,18 @@ private:
     // then does the group hold nothing but the picture or object, and can be kept whole.
     bool opensItsGroup() const
     {
-        QStringView before = m_tokens.source(m_stack.last().open, m_tokenStart).trimmed();
-        return before == u"{" || before == u"{\\*";
+        // Line ends in the source are nothing ("{\r\n\\*\\fldinst"), blanks after "{" neither.
+        QStringView before = m_tokens.source(m_stack.last().open, m_tokenStart);
+        if (before.size() > 16)
+            return false;
+        char16_t rest[16];
+        int n = 0;
+        for (const QChar c : before) {
+            if (c != u'\r' && c != u'\n' && c != u' ')
+                rest[n++] = c.unicode();
+        }
+        const QStringView kept(rest, n);
+        return kept == u"{" || kept == u"{\\*";
     }
 
     void startParagraph(const CharState& ch)
@@ -482,6 +633,7 @@ private:
 
     void object(QStringView mark, QStringView group)
     {
+        m_fieldShown = m_fieldShown || state().field != 0;
         listText();
         startParagraph(state().ch);
         m_sink.object(mark, group, state().ch);
@@ -489,6 +641,7 @@ private:
 
     void emitText(QStringView run)
     {
+        m_fieldShown = m_fieldShown || state().field != 0;
         if (state().ch.hidden) {
             if constexpr (Sink::Formatting)
                 m_sink.hidden(run);
@@ -503,6 +656,12 @@ private:
     {
         if (state().dest != Dest::Text)
             return;
+        m_fieldShown = m_fieldShown || state().field != 0;
+        if (state().ch.hidden) {
+            if constexpr (Sink::Formatting)
+                m_sink.hiddenParagraph();
+            return;
+        }
         listText();
         if (m_pendingParagraph)
             m_sink.paragraphStart(state().ch); // an empty paragraph between two marks
@@ -514,7 +673,8 @@ private:
     {
         if (m_captureDepth != 0) {
             m_captureDepth = 0; // a group the field never closed: only the mark
-            object(m_captureMark, {});
+            if (m_captureKind == Capture::Object)
+                object(m_captureMark, {});
         }
         if (state().dest == Dest::FontTable)
             commitFont();
@@ -537,8 +697,17 @@ private:
         case u'_':
             character(0x2011);
             break;
+        case u'-':
+            // An optional hyphen shows only where a line breaks at it: kept, not shown.
+            if constexpr (Sink::Formatting) {
+                if (state().dest == Dest::Text && !state().ch.hidden && m_captureDepth == 0) {
+                    m_sink.kept(u"{\\-}");
+                    m_fieldShown = m_fieldShown || state().field != 0;
+                }
+            }
+            break;
         default:
-            break; // \- optional hyphen, \| \: index marks and anything unknown
+            break; // \| \: index marks and anything unknown
         }
     }
 
@@ -563,6 +732,11 @@ private:
             int code = t.param;
             if (code < 0)
                 code += 65536;
+            // Word writes a symbol font's characters in the private range U+F020..U+F0FF,
+            // LibreOffice as the characters of their bytes (\u183 for Symbol's bullet).
+            if (((code >= 0xF020 && code <= 0xF0FF) || (code >= 0x20 && code <= 0xFF)) && m_symbolFont
+                && page().isSymbol())
+                code = m_page->single(code & 0xFF);
             if (code > 0 && code <= 0xFFFF && !starred)
                 character(char16_t(code));
             m_skip = s.uc;
@@ -575,7 +749,7 @@ private:
             if (s.dest == Dest::Text) {
                 const QStringView mark = kw == Kw::Pict ? QStringView(u"[Bild]") : QStringView(u"[Objekt]");
                 if (canCapture()) {
-                    capture(false);
+                    capture(Capture::Object);
                     m_captureMark = mark;
                 } else {
                     object(mark, {});
@@ -588,8 +762,19 @@ private:
             // An index or contents entry, a footnote or an endnote is hidden; the document keeps
             // its group.
             if constexpr (Sink::Formatting) {
-                if (s.dest == Dest::Text && canCapture())
-                    capture(true);
+                if (s.dest == Dest::Text && canCapture()) {
+                    capture(Capture::Kept);
+                    m_fieldShown = m_fieldShown || s.field != 0;
+                }
+            }
+            setDest(Dest::Skip);
+            return;
+        }
+        if (kw == Kw::FldInst) {
+            // The instruction of a field: not shown, kept for the result's text.
+            if constexpr (Sink::Formatting) {
+                if (s.dest == Dest::Text && s.field != 0 && canCapture())
+                    capture(Capture::Instruction);
             }
             setDest(Dest::Skip);
             return;
@@ -628,15 +813,40 @@ private:
             }
             return;
         }
+        if (s.dest == Dest::PnBefore || s.dest == Dest::PnAfter) {
+            if (kw == Kw::F)
+                s.ch.font = t.hasParam ? qMax(0, t.param) : 0;
+            else if (kw == Kw::Tab)
+                character(u'\t');
+            return;
+        }
         if (s.dest == Dest::Pn) {
             switch (kw) {
-            case Kw::PnLvlBlt: s.para.list = ListKind::Bullet; break;
-            case Kw::PnLvlBody: s.para.list = ListKind::Decimal; break;
-            case Kw::PnDec: s.para.list = ListKind::Decimal; break;
-            case Kw::PnLcLtr: s.para.list = ListKind::LowerAlpha; break;
-            case Kw::PnUcLtr: s.para.list = ListKind::UpperAlpha; break;
-            case Kw::PnLcRm: s.para.list = ListKind::LowerRoman; break;
-            case Kw::PnUcRm: s.para.list = ListKind::UpperRoman; break;
+            case Kw::PnLvlBlt: m_pn.kind = ListKind::Bullet; break;
+            case Kw::PnLvlBody:
+                if (m_pn.kind == ListKind::None || m_pn.kind == ListKind::Bullet)
+                    m_pn.kind = ListKind::Decimal;
+                break;
+            case Kw::PnDec: m_pn.kind = ListKind::Decimal; break;
+            case Kw::PnLcLtr: m_pn.kind = ListKind::LowerAlpha; break;
+            case Kw::PnUcLtr: m_pn.kind = ListKind::UpperAlpha; break;
+            case Kw::PnLcRm: m_pn.kind = ListKind::LowerRoman; break;
+            case Kw::PnUcRm: m_pn.kind = ListKind::UpperRoman; break;
+            case Kw::PnStart: m_pn.start = t.hasParam ? qBound(0, t.param, 32767) : 1; break;
+            case Kw::PnF:
+                // The list's texts are in this font (and its code page).
+                m_pn.font = t.hasParam ? qMax(0, t.param) : 0;
+                s.ch.font = m_pn.font;
+                break;
+            case Kw::PnTxtB:
+                m_pn.before.clear();
+                setDest(Dest::PnBefore);
+                break;
+            case Kw::PnTxtA:
+                m_pn.after.clear();
+                m_pn.hasAfter = true;
+                setDest(Dest::PnAfter);
+                break;
             default: break;
             }
             return;
@@ -658,6 +868,21 @@ private:
             break;
         case Kw::Pn:
             setDest(Dest::Pn);
+            // {\*\pn} of a paragraph continues its list
+            if (s.para.list != ListKind::None && m_lastPn.kind == s.para.list) {
+                m_pn = m_lastPn;
+            } else {
+                m_pn = ListStyle{};
+                m_pn.kind = s.para.list;
+            }
+            break;
+        case Kw::Field:
+            s.field = ++m_fieldCount;
+            s.opensField = m_stack.size() > 2 && opensItsGroup(); // only then can it be kept whole
+            m_fieldShown = false;
+            break;
+        case Kw::FldRslt:
+            s.ch.field = s.field;
             break;
         case Kw::ListText:
             setDest(Dest::ListText);
@@ -702,7 +927,12 @@ private:
         case Kw::RDblQuote: character(0x201D); break;
         case Kw::EmSpace: character(0x2003); break;
         case Kw::EnSpace: character(0x2002); break;
-        case Kw::Plain: s.ch = CharState{}; break;
+        case Kw::Plain: {
+            const int field = s.ch.field; // \plain ends formatting, not the field
+            s.ch = CharState{};
+            s.ch.field = field;
+            break;
+        }
         case Kw::F: s.ch.font = t.hasParam ? qMax(0, t.param) : 0; break;
         case Kw::Fs: s.ch.halfPoints = (t.hasParam && t.param > 0) ? qMin(t.param, 3276) : 24; break;
         case Kw::B: s.ch.bold = on; break;
@@ -727,6 +957,10 @@ private:
         case Kw::Li: s.para.left = clampTwips(t.param); break;
         case Kw::Ri: s.para.right = clampTwips(t.param); break;
         case Kw::Fi: s.para.firstLine = clampTwips(t.param); break;
+        case Kw::Sb: s.para.before = qBound(0, t.param, MaxTwips); break;
+        case Kw::Sa: s.para.after = qBound(0, t.param, MaxTwips); break;
+        case Kw::Sl: s.para.line = clampTwips(t.param); break;
+        case Kw::SlMult: s.para.lineMultiple = on; break;
         default:
             break; // unknown and unused words are skipped
         }
@@ -749,6 +983,7 @@ private:
     {
         m_documentPage = number;
         m_page = nullptr;
+        m_otherPages = m_otherPages || number != 1252;
     }
 
     bool canCapture() const
@@ -757,30 +992,33 @@ private:
                && opensItsGroup();
     }
 
-    void capture(bool kept)
+    enum class Capture { Object, Kept, Instruction };
+
+    void capture(Capture kind)
     {
         m_captureDepth = int(m_stack.size());
         m_captureStart = m_stack.last().open;
-        m_captureKept = kept;
-    }
-
-    bool isSymbolName() const
-    {
-        return QStringView(m_fontStart, m_fontStartLength).compare(u"Symbol", Qt::CaseInsensitive) == 0;
+        m_captureKind = kind;
     }
 
     void commitFont()
     {
         if (m_fontNumber >= 0) {
             int number = m_fontCodePage > 0 ? m_fontCodePage : codePageOfCharset(m_fontCharset);
-            // Only the Symbol font itself has the Symbol font's letters; other symbol fonts
-            // (Wingdings) keep their bytes.
-            if (number == SymbolCodePage && !isSymbolName())
-                number = 1252;
+            // A symbol font's bytes are its own signs (Symbol, Wingdings, Zapf Dingbats); other
+            // fonts of the symbol character set keep their bytes.
+            // Other readers know the symbol fonts by their names: declared in the symbol character set,
+            // in the Western one or in none (as LibreOffice and older writers declare Symbol).
+            const int symbolic = symbolPageOfFont(QStringView(m_fontStart, m_fontStartLength));
+            if (number == SymbolCodePage)
+                number = symbolic ? symbolic : 1252;
+            else if (symbolic && m_fontCodePage <= 0 && (m_fontCharset == 0 || m_fontCharset == -1))
+                number = symbolic;
             if (number > 0 && m_fontPages.size() < MaxFonts) {
                 m_fontPages.append({m_fontNumber, number});
                 m_page = nullptr;
-                m_symbolFont = m_symbolFont || number == SymbolCodePage;
+                m_otherPages = m_otherPages || number != 1252;
+                m_symbolFont = m_symbolFont || CodePage::get(number).isSymbol();
             }
             if constexpr (Sink::Formatting) {
                 QString name;
@@ -822,7 +1060,7 @@ private:
     QString m_fontName;
     int m_fontNumber = -1;
     int m_fontCharset = -1;
-    char16_t m_fontStart[6] = {};
+    char16_t m_fontStart[20] = {}; // enough to tell the symbol fonts by their names
     int m_fontStartLength = 0;
     int m_fontCodePage = -1;
     QVarLengthArray<std::pair<int, int>, 16> m_fontPages; // font number, code page
@@ -832,7 +1070,15 @@ private:
     int m_pageFont = 0;
     int m_lead = -1; // the lead byte of a double-byte character waiting for its second byte
     bool m_symbolFont = false; // whether the font table has the Symbol font
-    bool m_captureKept = false; // the captured group is a hidden entry, not a picture
+    Capture m_captureKind = Capture::Object;
+    int m_fieldCount = 0;
+    bool m_fieldShown = false; // whether the last field began showed text
+    ListStyle m_pn;            // the numbering of the {\*\pn} being read
+    ListStyle m_lastPn;        // and of the last one read
+    int m_pageNumber = 1252;   // the number of m_page as the field names it
+    bool m_pageDecodable = true;
+    bool m_otherPages = false; // whether the document or a font names a page other than 1252
+    int m_undecodable = 0;     // the first page whose bytes could not be read, 0: none
     int m_overflowSkip = 0;     // the overflow depth where an ignorable group began, 0: none
     Dest m_overflowDest = Dest::Text; // the parent's destination before
     QString m_listText;

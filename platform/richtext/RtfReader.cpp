@@ -56,7 +56,7 @@ struct PlainSink
     void setDefaultFont(int) {}
 };
 
-QTextListFormat::Style listStyle(ListKind kind)
+QTextListFormat::Style qtListStyle(ListKind kind)
 {
     switch (kind) {
     case ListKind::Decimal: return QTextListFormat::ListDecimal;
@@ -68,6 +68,43 @@ QTextListFormat::Style listStyle(ListKind kind)
     case ListKind::None: break;
     }
     return QTextListFormat::ListDisc;
+}
+
+// The address of a HYPERLINK instruction ("HYPERLINK \"https://..\" \\o \"tip\""), empty for
+// any other field; a link into the document itself (\\l) is "#name".
+QString linkAddress(const QString& instructionRtf)
+{
+    QString text = rtfToPlainText(QStringLiteral("{\\rtf1 ") + instructionRtf + u'}').trimmed();
+    if (!text.startsWith(QStringLiteral("HYPERLINK"), Qt::CaseInsensitive))
+        return {};
+    QStringView rest = QStringView(text).mid(9).trimmed();
+    QString address;
+    bool local = false;
+    while (!rest.isEmpty()) {
+        QString piece;
+        if (rest.front() == u'"') {
+            const qsizetype end = rest.indexOf(u'"', 1);
+            piece = rest.mid(1, end < 0 ? -1 : end - 1).toString();
+            rest = end < 0 ? QStringView() : rest.mid(end + 1).trimmed();
+        } else {
+            const qsizetype end = rest.indexOf(u' ');
+            piece = rest.left(end).toString();
+            rest = end < 0 ? QStringView() : rest.mid(end + 1).trimmed();
+        }
+        if (piece == u"\\l") {
+            local = true;
+        } else if (piece.startsWith(u'\\')) {
+            // another switch and its argument
+            if (!rest.isEmpty() && rest.front() == u'"') {
+                const qsizetype end = rest.indexOf(u'"', 1);
+                rest = end < 0 ? QStringView() : rest.mid(end + 1).trimmed();
+            }
+        } else if (address.isEmpty() || local) {
+            address = local ? address + u'#' + piece : piece;
+            local = false;
+        }
+    }
+    return address;
 }
 
 class DocumentSink
@@ -90,6 +127,20 @@ public:
 
     // Hidden text and entries go, as RTF, onto the next text shown (its character format).
     void hidden(QStringView run) { m_hidden.append(run); }
+    // A hidden paragraph mark ends the hidden text before it.
+    void hiddenParagraph()
+    {
+        m_kept.append(u"{\\v ");
+        appendRtfText(m_kept, m_hidden);
+        m_kept.append(u"\\par}");
+        m_hidden.clear();
+    }
+    void fieldInstruction(int field, QStringView group)
+    {
+        if (m_instructions.size() < MaxFields)
+            m_instructions.insert(field, group.toString());
+    }
+    void listStyle(const ListStyle& style) { m_listStyle = style; }
     void kept(QStringView group)
     {
         closeHidden();
@@ -122,6 +173,16 @@ public:
             format.setRightMargin(para.right / TwipsPerPixel);
         if (para.firstLine != 0)
             format.setTextIndent(para.firstLine / TwipsPerPixel);
+        if (para.before != 0)
+            format.setTopMargin(para.before / TwipsPerPixel);
+        if (para.after != 0)
+            format.setBottomMargin(para.after / TwipsPerPixel);
+        if (para.line > 0 && para.lineMultiple)
+            format.setLineHeight(para.line * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (para.line > 0)
+            format.setLineHeight(para.line / TwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else if (para.line < 0)
+            format.setLineHeight(-para.line / TwipsPerPixel, QTextBlockFormat::FixedHeight);
         if (hasKept())
             format.setProperty(KeptRtfProperty, takeKept()); // hidden text before the mark
         m_cursor.setBlockFormat(format);
@@ -132,16 +193,14 @@ public:
             m_list = nullptr;
             return;
         }
-        // Consecutive paragraphs of the same kind form one list.
-        if (m_list && m_listKind == para.list && block.previous().isValid()
-            && block.previous().textList() == m_list) {
+        // Consecutive paragraphs of the same numbering form one list.
+        ListStyle style = m_listStyle.kind == para.list ? m_listStyle : ListStyle{};
+        style.kind = para.list;
+        if (m_list && m_listKind == style && block.previous().isValid() && block.previous().textList() == m_list) {
             m_list->add(block);
         } else {
-            QTextListFormat listFormat;
-            listFormat.setStyle(listStyle(para.list));
-            listFormat.setIndent(1);
-            m_list = m_cursor.createList(listFormat);
-            m_listKind = para.list;
+            m_list = m_cursor.createList(listFormat(style));
+            m_listKind = style;
         }
     }
 
@@ -171,6 +230,34 @@ public:
     }
 
     void setDefaultFont(int number) { m_defaultFont = number; }
+
+    QTextListFormat listFormat(const ListStyle& style)
+    {
+        QTextListFormat format;
+        format.setIndent(1);
+        QTextListFormat::Style shown = qtListStyle(style.kind);
+        if (style.kind == ListKind::Bullet) {
+            const QString sign = style.before.trimmed();
+            if (sign == u"▪" || sign == u"■" || sign == u"◻" || sign == u"□")
+                shown = QTextListFormat::ListSquare;
+            else if (sign == u"o" || sign == u"◦" || sign == u"○")
+                shown = QTextListFormat::ListCircle;
+            if (!style.before.isEmpty() && style.before != u"•") // the bullet of our own
+                format.setProperty(ListBulletProperty, style.before);
+        } else {
+            format.setNumberPrefix(style.before);
+            format.setNumberSuffix(style.hasAfter ? style.after : QString());
+            if (style.start != 1)
+                format.setProperty(ListStartProperty, style.start);
+        }
+        format.setStyle(shown);
+        if (style.font >= 0) {
+            const QString family = m_fonts.value(style.font);
+            if (!family.isEmpty())
+                format.setProperty(ListFontProperty, family);
+        }
+        return format;
+    }
 
     void flush()
     {
@@ -216,8 +303,10 @@ private:
         if (m_formatValid && ch == m_formatState)
             return m_format;
         QTextCharFormat f;
+        // A symbol font's signs are read as the characters they are, which the symbol font itself
+        // would not show: they keep the box's font.
         const QString family = m_fonts.value(ch.font < 0 ? m_defaultFont : ch.font);
-        if (!family.isEmpty())
+        if (!family.isEmpty() && !symbolPageOfFont(family))
             f.setFontFamilies(QStringList{family});
         f.setFontPointSize(ch.halfPoints / 2.0);
         f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
@@ -238,6 +327,17 @@ private:
         if (ch.highlight > 0 && ch.highlight < m_colors.size()
             && m_colors[ch.highlight].isValid())
             f.setBackground(m_colors[ch.highlight]);
+        if (ch.field != 0) {
+            const QString instruction = m_instructions.value(ch.field);
+            if (instruction.startsWith(u'{') && instruction.endsWith(u'}')) {
+                f.setProperty(FieldRtfProperty, QStringList{instruction, QString::number(ch.field)});
+                const QString address = linkAddress(instruction);
+                if (!address.isEmpty()) {
+                    f.setAnchor(true);
+                    f.setAnchorHref(address);
+                }
+            }
+        }
         m_format = f;
         m_formatState = ch;
         m_formatValid = true;
@@ -254,7 +354,10 @@ private:
     CharState m_formatState;
     bool m_formatValid = false;
     QTextList* m_list = nullptr;
-    ListKind m_listKind = ListKind::None;
+    ListStyle m_listKind;
+    ListStyle m_listStyle; // the numbering last read
+    QHash<int, QString> m_instructions; // field -> its instruction
+    static constexpr int MaxFields = 100000;
     QString m_hidden;
     QString m_kept;
     QStringList m_bufferKept;
@@ -301,6 +404,13 @@ QString rtfToPlainText(const QString& text, qsizetype maxLength)
 
 void readRtf(QTextDocument& document, const QString& text)
 {
+    readRtf(document, text, nullptr);
+}
+
+void readRtf(QTextDocument& document, const QString& text, QString* undecodable)
+{
+    if (undecodable)
+        undecodable->clear();
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
@@ -316,6 +426,10 @@ void readRtf(QTextDocument& document, const QString& text)
         RtfInterpreter<DocumentSink> interpreter(QStringView(text).mid(start), sink);
         interpreter.run();
         sink.finish();
+        if (undecodable && interpreter.undecodablePage() != 0)
+            *undecodable = QStringLiteral("Der Text ist in der Codepage %1 gespeichert, die dieses System nicht lesen "
+                                          "kann.\nEr bleibt gespeichert, wie er ist, und lässt sich hier nicht bearbeiten.")
+                               .arg(interpreter.undecodablePage());
         block.endEditBlock();
     }
     document.setUndoRedoEnabled(undo);

@@ -206,7 +206,8 @@ constexpr KeywordEntry Keywords[] = {
         {"xe", Kw::Entry}, {"tc", Kw::Entry}, {"tcn", Kw::Entry}, {"nonesttables", Kw::SkipDest},
         // destinations whose content is never shown
         {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"pict", Kw::Pict},
-        {"object", Kw::Object}, {"objdata", Kw::SkipDest}, {"fldinst", Kw::SkipDest},
+        {"object", Kw::Object}, {"objdata", Kw::SkipDest},
+        {"field", Kw::Field}, {"fldinst", Kw::FldInst}, {"fldrslt", Kw::FldRslt},
         {"header", Kw::SkipDest}, {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest},
         {"headerf", Kw::SkipDest}, {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest},
         {"footerr", Kw::SkipDest}, {"footerf", Kw::SkipDest}, {"footnote", Kw::Entry},
@@ -240,9 +241,11 @@ constexpr KeywordEntry Keywords[] = {
         {"cf", Kw::Cf}, {"highlight", Kw::Highlight}, {"cb", Kw::Cb}, {"chcbpat", Kw::Cb}, {"v", Kw::V},
         {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
         {"li", Kw::Li}, {"ri", Kw::Ri}, {"fi", Kw::Fi},
+        {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"sl", Kw::Sl}, {"slmult", Kw::SlMult},
         {"pnlvlblt", Kw::PnLvlBlt}, {"pnlvlbody", Kw::PnLvlBody}, {"pnlvlcont", Kw::PnLvlCont},
         {"pndec", Kw::PnDec}, {"pnlcltr", Kw::PnLcLtr}, {"pnucltr", Kw::PnUcLtr},
         {"pnlcrm", Kw::PnLcRm}, {"pnucrm", Kw::PnUcRm},
+        {"pnf", Kw::PnF}, {"pnstart", Kw::PnStart}, {"pntxta", Kw::PnTxtA}, {"pntxtb", Kw::PnTxtB},
         {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
 };
 

@@ -54,6 +54,8 @@ enum class Kw {
     Entry,
     // pictures and embedded objects: not shown, but marked in the text
     Pict, Object,
+    // fields: the instruction is kept, the result shown
+    Field, FldInst, FldRslt,
     // document
     Deff, Uc, U, Bin, AnsiCpg, Ansi, Mac, Pc, Pca,
     // font table entries
@@ -64,9 +66,9 @@ enum class Kw {
     // character formatting (a character style, \cs, changes nothing the box shows)
     CharStyle, Plain, F, Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Highlight, Cb, V,
     // paragraph formatting
-    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi,
+    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult,
     // bullets and numbering inside {\*\pn ...}
-    PnLvlBlt, PnLvlBody, PnLvlCont, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm,
+    PnLvlBlt, PnLvlBody, PnLvlCont, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm, PnF, PnStart, PnTxtA, PnTxtB,
     // colour table entries
     Red, Green, Blue,
 };

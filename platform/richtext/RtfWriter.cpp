@@ -1,3 +1,4 @@
+#include "platform/richtext/CodePage.h"
 #include "platform/richtext/Rtf.h"
 #include "platform/richtext/RtfTokenizer.h"
 
@@ -16,6 +17,7 @@ namespace {
 // reader starts from, so only differences need to be written.
 struct Run
 {
+    bool operator==(const Run&) const = default;
     int font = 0;
     int halfPoints = 24;
     bool bold = false;
@@ -112,7 +114,9 @@ void appendHeader(QString& out, const QStringList& fonts, const QList<QRgb>& col
     for (int i = 0; i < fonts.size(); ++i) {
         out.append(u"{\\f");
         out.append(QString::number(i));
-        out.append(u"\\fnil\\fcharset0 ");
+        // A symbol font's text is written in its own bytes, which other readers take as its signs
+        // only under the symbol character set.
+        out.append(symbolPageOfFont(fonts[i]) ? QStringView(u"\\fnil\\fcharset2 ") : QStringView(u"\\fnil\\fcharset0 "));
         QString name = fonts[i];
         name.remove(u';');
         appendEscaped(out, name);
@@ -149,9 +153,12 @@ public:
     {
         // First pass: the font and colour tables.
         for (QTextBlock b = m_document.begin(); b.isValid(); b = b.next()) {
-            register_(b.charFormat());
+            if (b.length() <= 1)
+                register_(b.charFormat()); // an empty line's size and font
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 register_(it.fragment().charFormat());
+            if (const QTextList* list = b.textList())
+                registerFont(listFontOf(list->format()));
         }
         QString body;
         body.reserve(m_document.characterCount() * 2 + 64);
@@ -167,13 +174,44 @@ public:
     }
 
 private:
-    void register_(const QTextCharFormat& format)
+    static bool isBullet(QTextListFormat::Style style)
     {
-        const QString family = familyOf(format);
+        return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+               || style == QTextListFormat::ListSquare || style == QTextListFormat::ListStyleUndefined;
+    }
+
+    // The font of a list's numbers or bullets: as read, or Symbol for a bullet of our own.
+    static QString listFontOf(const QTextListFormat& format)
+    {
+        const QString family = format.stringProperty(ListFontProperty);
+        if (const int page = symbolPageOfFont(family)) {
+            // Only texts the symbol font has stay in it.
+            const CodePage& cp = CodePage::get(page);
+            const QString texts = format.stringProperty(ListBulletProperty) + format.numberPrefix() + format.numberSuffix();
+            if (std::any_of(texts.begin(), texts.end(), [&](QChar c) { return cp.byteOf(c.unicode()) == 0; }))
+                return QString();
+        }
+        if (!family.isEmpty())
+            return family;
+        return isBullet(format.style()) && !format.hasProperty(ListBulletProperty) ? QStringLiteral("Symbol") : QString();
+    }
+
+    void registerFont(const QString& family)
+    {
         if (!family.isEmpty() && !m_fontIndex.contains(family)) {
             m_fontIndex.insert(family, int(m_fonts.size()));
             m_fonts.append(family);
         }
+    }
+
+    // Text in a symbol font is written as its characters in the first font (every reader shows
+    // them alike, also one that lacks the symbol font); only lists name a symbol font.
+    void register_(const QTextCharFormat& format)
+    {
+        const QString family = familyOf(format);
+        if (symbolPageOfFont(family))
+            return;
+        registerFont(family);
         if (format.foreground().style() != Qt::NoBrush)
             colorIndex(format.foreground().color());
         if (format.background().style() != Qt::NoBrush)
@@ -196,7 +234,7 @@ private:
     {
         Run r;
         const QString family = familyOf(f);
-        r.font = family.isEmpty() ? 0 : m_fontIndex.value(family, 0);
+        r.font = family.isEmpty() || symbolPageOfFont(family) ? 0 : m_fontIndex.value(family, 0);
         const double points = f.fontPointSize();
         r.halfPoints = points > 0 ? qMax(1, qRound(points * 2)) : m_defaultHalfPoints;
         r.bold = f.fontWeight() >= QFont::DemiBold;
@@ -287,6 +325,34 @@ private:
             appendWord(out, "li", li);
         if (ri != 0)
             appendWord(out, "ri", ri);
+        const int sb = qRound(bf.topMargin() * TwipsPerPixel);
+        const int sa = qRound(bf.bottomMargin() * TwipsPerPixel);
+        if (sb != 0)
+            appendWord(out, "sb", sb);
+        if (sa != 0)
+            appendWord(out, "sa", sa);
+        const double height = bf.lineHeight();
+        switch (bf.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (height > 0) {
+                appendWord(out, "sl", qRound(height * 240 / 100));
+                appendWord(out, "slmult", 1);
+            }
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            if (height > 0) {
+                appendWord(out, "sl", qRound(height * TwipsPerPixel));
+                appendWord(out, "slmult", 0);
+            }
+            break;
+        case QTextBlockFormat::FixedHeight:
+            if (height > 0) {
+                appendWord(out, "sl", -qRound(height * TwipsPerPixel));
+                appendWord(out, "slmult", 0);
+            }
+            break;
+        default: break;
+        }
         if (out.back().isLetterOrNumber())
             out.append(u' '); // ends the last word; after a group a blank would be text
 
@@ -296,11 +362,14 @@ private:
             const QString text = fragment.text();
             if (text.isEmpty())
                 continue;
-            switchTo(out, runOf(fragment.charFormat()));
-            appendKept(out, fragment.charFormat().property(KeptRtfProperty), m_lastKept);
-            appendKeptText(out, text, fragment.charFormat().property(RawRtfProperty).toStringList());
+            const QTextCharFormat format = fragment.charFormat();
+            appendKept(out, format.property(KeptRtfProperty), m_lastKept);
+            switchField(out, format.property(FieldRtfProperty).toStringList());
+            switchTo(out, runOf(format));
+            appendKeptText(out, text, format.property(RawRtfProperty).toStringList());
             any = true;
         }
+        switchField(out, {});
         if (!any) {
             // An empty line keeps its size; raising or lowering nothing means nothing.
             Run empty = runOf(block.charFormat());
@@ -320,24 +389,105 @@ private:
         out.append(u"\\par\r\n");
     }
 
-    void writeListMark(QString& out, const QTextList* list, const QTextBlock& block)
+    // Opens or closes the field a result's text belongs to: {\field{\*\fldinst ..}{\fldrslt ..}}.
+    // The properties inside the result's group end with it.
+    void switchField(QString& out, const QStringList& field)
     {
-        const QTextListFormat::Style style = list->format().style();
-        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-                            || style == QTextListFormat::ListSquare
-                            || style == QTextListFormat::ListStyleUndefined;
-        out.append(u"{\\pntext ");
-        if (bullet) {
-            out.append(u"\\'b7");
-        } else {
-            appendEscaped(out, list->itemText(block));
+        const bool valid = field.size() == 2 && field[0].startsWith(u'{') && field[0].endsWith(u'}');
+        const QStringList wanted = valid ? field : QStringList();
+        if (wanted == m_field)
+            return;
+        if (!m_field.isEmpty()) {
+            out.append(u"}}");
+            m_current = m_beforeField;
         }
-        out.append(u"\\tab}{\\*\\pn");
-        if (bullet) {
-            out.append(u"\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}");
+        m_field = wanted;
+        if (m_field.isEmpty())
+            return;
+        out.append(u"{\\field");
+        out.append(m_field[0]);
+        out.append(u"{\\fldrslt ");
+        m_beforeField = m_current;
+    }
+
+    static void appendByte(QString& out, int b)
+    {
+        if (b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}') {
+            out.append(QChar(b));
             return;
         }
-        out.append(u"\\pnlvlbody\\pnf0\\pnindent0\\pnstart1");
+        out.append(u"\\'");
+        out.append(QChar(HexDigits[b >> 4]));
+        out.append(QChar(HexDigits[b & 15]));
+    }
+
+    // A list's text in its font: a symbol font's bytes, any other font's text.
+    void appendListText(QString& out, const QString& text, const QString& family)
+    {
+        const CodePage& page = CodePage::get(symbolPageOfFont(family));
+        for (const QChar c : text) {
+            const int b = page.isSymbol() ? page.byteOf(c.unicode()) : 0;
+            if (b)
+                appendByte(out, b);
+            else
+                appendEscaped(out, QStringView(&c, 1));
+        }
+    }
+
+    static QString numberText(int n, QTextListFormat::Style style)
+    {
+        if (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha) {
+            QString letters;
+            for (int v = qMax(1, n); v > 0; v = (v - 1) / 26)
+                letters.prepend(QChar(u'a' + (v - 1) % 26));
+            return style == QTextListFormat::ListUpperAlpha ? letters.toUpper() : letters;
+        }
+        if ((style == QTextListFormat::ListLowerRoman || style == QTextListFormat::ListUpperRoman) && n > 0 && n < 4000) {
+            static const std::pair<int, const char*> Numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                                  {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                                  {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                                  {1, "i"}};
+            QString roman;
+            for (const auto& [value, numeral] : Numerals) {
+                for (; n >= value; n -= value)
+                    roman.append(QLatin1StringView(numeral));
+            }
+            return style == QTextListFormat::ListUpperRoman ? roman.toUpper() : roman;
+        }
+        return QString::number(n);
+    }
+
+    void writeListMark(QString& out, const QTextList* list, const QTextBlock& block)
+    {
+        const QTextListFormat format = list->format();
+        const QTextListFormat::Style style = format.style();
+        const QString family = listFontOf(format);
+        const int font = family.isEmpty() ? 0 : m_fontIndex.value(family, 0);
+        out.append(u"{\\pntext");
+        appendWord(out, "f", font);
+        out.append(u' ');
+        if (isBullet(style)) {
+            QString sign = format.stringProperty(ListBulletProperty);
+            if (sign.isEmpty())
+                sign = QStringLiteral("•");
+            appendListText(out, sign, family);
+            out.append(u"\\tab}{\\*\\pn\\pnlvlblt");
+            appendWord(out, "pnf", font);
+            out.append(u"\\pnindent0{\\pntxtb ");
+            appendListText(out, sign, family);
+            out.append(u"}}");
+            return;
+        }
+        const int start = format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1;
+        // Qt shows "." after a number whose list names no text after it.
+        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                                 : QStringLiteral(".");
+        appendListText(out, format.numberPrefix() + numberText(start + list->itemNumber(block), style) + suffix,
+                       family);
+        out.append(u"\\tab}{\\*\\pn\\pnlvlbody");
+        appendWord(out, "pnf", font);
+        out.append(u"\\pnindent0");
+        appendWord(out, "pnstart", start);
         switch (style) {
         case QTextListFormat::ListLowerAlpha: out.append(u"\\pnlcltr"); break;
         case QTextListFormat::ListUpperAlpha: out.append(u"\\pnucltr"); break;
@@ -345,7 +495,17 @@ private:
         case QTextListFormat::ListUpperRoman: out.append(u"\\pnucrm"); break;
         default: out.append(u"\\pndec"); break;
         }
-        out.append(u"{\\pntxta.}}");
+        if (!format.numberPrefix().isEmpty()) {
+            out.append(u"{\\pntxtb ");
+            appendListText(out, format.numberPrefix(), family);
+            out.append(u'}');
+        }
+        if (!suffix.isEmpty()) {
+            out.append(u"{\\pntxta ");
+            appendListText(out, suffix, family);
+            out.append(u'}');
+        }
+        out.append(u'}');
     }
 
     const QTextDocument& m_document;
@@ -356,6 +516,8 @@ private:
     int m_defaultHalfPoints = 20;
     Run m_current;
     QStringList m_lastKept;
+    QStringList m_field;  // the field whose result is being written
+    Run m_beforeField;    // the properties in force where it began
 };
 
 } // namespace

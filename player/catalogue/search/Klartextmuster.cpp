@@ -330,6 +330,7 @@ bool eigenerText(Kw kw)
     switch (kw) {
     case Kw::Rtf: case Kw::FontTbl: case Kw::ColorTbl: case Kw::Pn: case Kw::PnText: case Kw::ListText:
     case Kw::SkipDest: case Kw::Entry: case Kw::Pict: case Kw::Object: case Kw::U: case Kw::Bin: case Kw::V:
+    case Kw::FldInst:
         return true;
     default:
         return false;
@@ -360,6 +361,15 @@ std::size_t gruppenEnde(std::string_view roh, std::size_t ab)
 // itself (no Symbol font, with Greek letters on Latin ones; no double-byte page, where an ASCII
 // trail byte is part of another character; no code page of a font's own), and the one code page
 // of their \fcharset (-1: none names one; -2: they name different ones).
+// Pages where a byte may be part of another character, or shows a sign other than its ASCII
+// letter: the double-byte pages (the old Mac ones too) and the symbol fonts'.
+bool istDoppelbytSeite(int seite)
+{
+    return seite == 932 || seite == 936 || seite == 949 || seite == 950 || seite == 1361 || seite == 10001
+           || seite == 10002 || seite == 10003 || seite == 10008 || seite == richtext::detail::SymbolCodePage
+           || seite == richtext::detail::WingdingsCodePage || seite == richtext::detail::DingbatsCodePage;
+}
+
 struct Schriften
 {
     bool ascii = true;
@@ -377,28 +387,23 @@ Schriften schriftenAus(std::string_view tabelle)
             for (std::size_t j = i + 9; j < tabelle.size() && istZiffer(uchar(tabelle[j])) && nummer < 1000; ++j)
                 nummer = nummer * 10 + (tabelle[j] - '0');
             const int seite = richtext::detail::codePageOfCharset(nummer);
-            if (seite == richtext::detail::SymbolCodePage || seite == 932 || seite == 936 || seite == 949
-                || seite == 950 || seite == 1361)
+            if (istDoppelbytSeite(seite))
                 s.ascii = false;
             if (seite != -1)
                 s.seite = (s.seite == -1 || s.seite == seite) ? seite : -2;
         }
     }
-    static constexpr std::string_view symbol = "symbol";
-    for (std::size_t i = tabelle.find_first_of("sS"); s.ascii && i != std::string_view::npos;
-         i = tabelle.find_first_of("sS", i + 1)) {
-        std::size_t k = 0;
-        while (k < symbol.size() && i + k < tabelle.size() && (uchar(tabelle[i + k]) | 0x20) == uchar(symbol[k]))
-            ++k;
-        s.ascii = k < symbol.size();
+    // The symbol fonts are known by their names, whatever character set they are declared in.
+    for (const std::string_view symbol : {std::string_view("symbol"), std::string_view("wingdings"),
+                                          std::string_view("dingbats")}) {
+        for (std::size_t i = 0; s.ascii && i + symbol.size() <= tabelle.size(); ++i) {
+            std::size_t k = 0;
+            while (k < symbol.size() && (uchar(tabelle[i + k]) | 0x20) == uchar(symbol[k]))
+                ++k;
+            s.ascii = k < symbol.size();
+        }
     }
     return s;
-}
-
-bool istDoppelbytSeite(int seite)
-{
-    return seite == 932 || seite == 936 || seite == 949 || seite == 950 || seite == 1361
-           || seite == richtext::detail::SymbolCodePage;
 }
 
 // Whether the plain text of a rich text can hold each run of the pattern in one piece, read
@@ -503,7 +508,8 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf =
                     ++e;
                 const Kw kw = richtext::detail::keyword(roh.substr(j + 1, e - j - 1));
                 const bool verborgen = (stern && kw == Kw::Unknown) || kw == Kw::FontTbl || kw == Kw::ColorTbl
-                                       || kw == Kw::SkipDest || kw == Kw::Entry || kw == Kw::PnText;
+                                       || kw == Kw::SkipDest || kw == Kw::Entry || kw == Kw::PnText
+                                       || kw == Kw::FldInst;
                 if (verborgen) {
                     const std::size_t ende = gruppenEnde(roh, i + 1);
                     if (ende == std::string_view::npos)

@@ -366,7 +366,8 @@ bool kopfGruppeAb(const char* p, std::size_t n, std::size_t i)
     while (b < n && istBuchstabe(p[b]))
         ++b;
     const Kw kw = richtext::detail::keyword(std::string_view(p + a + 1, b - a - 1));
-    return kw == Kw::FontTbl || kw == Kw::ColorTbl || kw == Kw::SkipDest || (stern && kw == Kw::Unknown);
+    return kw == Kw::FontTbl || kw == Kw::ColorTbl || kw == Kw::SkipDest || kw == Kw::FldInst
+           || (stern && kw == Kw::Unknown);
 }
 
 // Where the header of a rich text read from its "{\rtf" ends: after the control words that set
@@ -572,7 +573,7 @@ bool zielWort(const char* p, std::size_t n, std::size_t i)
         ++b;
     switch (richtext::detail::keyword(std::string_view(p + i + 1, b - i - 1))) {
     case Kw::Rtf: case Kw::FontTbl: case Kw::ColorTbl: case Kw::Pn: case Kw::PnText: case Kw::ListText:
-    case Kw::SkipDest: case Kw::Entry: case Kw::Pict: case Kw::Object: case Kw::Bin: case Kw::V:
+    case Kw::SkipDest: case Kw::Entry: case Kw::Pict: case Kw::Object: case Kw::Bin: case Kw::V: case Kw::FldInst:
         return true;
     default:
         return false;

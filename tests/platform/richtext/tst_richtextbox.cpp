@@ -31,6 +31,45 @@ class RichTextBoxTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A field in a code page this system cannot read is shown but cannot be typed into, says
+    // why, and is given back exactly as stored, also after the program set text into it; a
+    // field the system can read stays editable, and the next field unlocks the box.
+    void undecodableFieldIsKeptAsStored_data()
+    {
+        QTest::addColumn<QString>("rtf");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("Mac Greek") << QStringLiteral("{\\rtf1\\mac\\ansicpg10006 \\'e1\\'e2\\par}") << true;
+        QTest::newRow("Mac Hebrew font") << QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fcharset83 Hebrew;}}\\f0 \\'e0\\par}") << true;
+        QTest::newRow("raw bytes of an unknown page") << QStringLiteral("{\\rtf1\\ansi\\ansicpg57002 x\xe1\\par}") << true;
+        QTest::newRow("unknown page, ASCII only") << QStringLiteral("{\\rtf1\\ansi\\ansicpg57002 abc\\par}") << false;
+        QTest::newRow("Mac Cyrillic") << QStringLiteral("{\\rtf1\\mac\\ansicpg10007 \\'8f\\par}") << false;
+    }
+    void undecodableFieldIsKeptAsStored()
+    {
+        QFETCH(QString, rtf);
+        QFETCH(bool, locked);
+        RichTextBox box;
+        box.setRtfText(rtf);
+        QCOMPARE(!box.lockReason().isEmpty(), locked);
+        QCOMPARE(box.isReadOnly(), locked);
+        QCOMPARE(box.toolTip(), box.lockReason());
+        box.setReadOnly(false); // as a window sets its panes for a record it may change
+        box.setFocus();
+        QTest::keyClicks(&box, QStringLiteral("Neu"));
+        QCOMPARE(box.isModified(), !locked);
+        QCOMPARE(box.text().contains(QStringLiteral("Neu")), !locked);
+        box.setSelStart(0);
+        box.setSelText(QStringLiteral("X"));
+        if (locked)
+            QCOMPARE(box.rtfText(), rtf);
+        else
+            QVERIFY(box.text().startsWith(u'X'));
+        box.setRtfText(plainTextToRtf(QStringLiteral("frei")));
+        QVERIFY(box.lockReason().isEmpty());
+        QVERIFY(!box.isReadOnly());
+        QVERIFY(box.toolTip().isEmpty());
+    }
+
     // Loading a record's field is no change; typing is, and the flag can be cleared.
     void modifiedFlag()
     {

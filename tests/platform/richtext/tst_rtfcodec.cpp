@@ -370,9 +370,10 @@ private Q_SLOTS:
         QCOMPARE(rtfToPlainText(rtf), text);
     }
 
-    // A field another writer wrote keeps its text, hidden parts and entries when a word is typed
-    // into it: the written field reads as before plus the word, writes what it holds (\'hh only
-    // for Windows-1252 letters) and hides what was hidden.
+    // A field another writer wrote keeps its text, hidden parts and entries, its links, spacing,
+    // bullets and numbering when words are typed into it (at its start and its end): the written
+    // field reads as before plus the words, writes what it holds (\'hh only for Windows-1252
+    // letters and a symbol font's own bytes) and hides what was hidden.
     void keepsOtherWritersFieldsThroughAnEdit_data()
     {
         QTest::addColumn<QString>("rtf");
@@ -419,6 +420,43 @@ private Q_SLOTS:
         QTest::newRow("Japanese") << QStringLiteral("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 "
                                                     "\\'83\\'65\\'83\\'58\\'83\\'67\\par}")
                                   << QStringList{QStringLiteral("\\u12486?\\u12473?\\u12488?")};
+        QTest::newRow("WordPad link and spacing")
+            << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+                              "\\viewkind4\\uc1\\pard\\sa200\\sl276\\slmult1\\f0\\fs22 Siehe {{\\field{\\*\\fldinst{HYPERLINK "
+                              "\"https://example.org/a?b=1&c=\\'e4\" }}{\\fldrslt{\\ul\\cf1 Beispiel}}}}\\f0\\fs22  und mehr\\par}")
+            << QStringList{QStringLiteral("\\sa200\\sl276\\slmult1"),
+                           QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/a?b=1&c=\\'e4\" }}{\\fldrslt \\ul\\cf1 Beispiel}}")};
+        QTest::newRow("link first") << QStringLiteral("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"https://a.de/\"}{\\fldrslt Anfang}} Rest\\par}")
+                                    << QStringList{QStringLiteral("{\\field{\\*\\fldinst HYPERLINK \"https://a.de/\"}{\\fldrslt Neu Anfang}} Rest")};
+        QTest::newRow("link after a line end") << QStringLiteral("{\\rtf1 a {\\field{\r\n\\*\\fldinst{HYPERLINK \"duckduckgo.com/\"}}{\\fldrslt b}}\\par}")
+                                               << QStringList{QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"duckduckgo.com/\"}}{\\fldrslt b Neu}}")};
+        QTest::newRow("field without result") << QStringLiteral("{\\rtf1 Seite {\\field{\\*\\fldinst PAGE}{\\fldrslt }}\\par}")
+                                              << QStringList{QStringLiteral("{\\field{\\*\\fldinst PAGE}{\\fldrslt }}")};
+        QTest::newRow("Word spacing") << QStringLiteral("{\\rtf1 \\pard\\sb120\\sa240\\li720\\fi-360\\ri144\\sl-300\\slmult0 Text\\par}")
+                                      << QStringList{QStringLiteral("\\fi-360\\li720\\ri144\\sb120\\sa240\\sl-300\\slmult0")};
+        QTest::newRow("Word Symbol bullet")
+            << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}{\\f1\\fbidi\\froman\\fcharset2\\fprq2 Symbol;}}"
+                              "{\\listtext\\f1 \\u-3913\\'b7\\tab}\\f0 Punkt {\\f1 a}\\par}")
+            << QStringList{QStringLiteral("Neu \\'95\\tab \\f1 Punkt \\f0 \\u945? Neu")};
+        QTest::newRow("WordPad Wingdings bullets")
+            << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\pard{\\pntext\\f1\\'a7\\tab}"
+                              "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'a7}}\\fi-360\\li720 eins\\par}")
+            << QStringList{QStringLiteral("\\fcharset2 Wingdings;"), QStringLiteral("{\\pntext\\f2 \\'a7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb \\'a7}}")};
+        QTest::newRow("Roman numbers") << QStringLiteral("{\\rtf1 \\pard{\\pntext I.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1"
+                                                         "\\pnucrm{\\pntxta.}}eins\\par{\\pntext II.\\tab}zwei\\par}")
+                                       << QStringList{QStringLiteral("II.\\tab}"), QStringLiteral("\\pnucrm{\\pntxta .}")};
+        QTest::newRow("numbers from 3 in parentheses")
+            << QStringLiteral("{\\rtf1 \\pard{\\pntext (3)\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxtb (}{\\pntxta )}}eins\\par}")
+            << QStringList{QStringLiteral("(3)\\tab}"), QStringLiteral("\\pnstart3\\pndec{\\pntxtb (}{\\pntxta )}")};
+        QTest::newRow("TextEdit Japanese")
+            << QStringLiteral("{\\rtf1\\mac\\ansicpg10001\\cocoartf102{\\fonttbl\\f0\\fnil\\fcharset78 Osaka;}\\f0\\fs24 \\cf0 "
+                              "\\'83V\\'83\\'93\\'83Z\\'83T\\'81[\\'83o\\'81[}")
+            << QStringList{QStringLiteral("\\u12471?\\u12531?\\u12475?\\u12469?\\u12540?\\u12496?\\u12540?")};
+        QTest::newRow("raw bytes in 1251") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\xe2\xe5\xf2\\par}")
+                                           << QStringList{QStringLiteral("\\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090?")};
+        QTest::newRow("hidden paragraph") << QStringLiteral("{\\rtf1 eins\\par{\\v versteckt\\par}zwei\\par}")
+                                          << QStringList{QStringLiteral("{\\v versteckt\\par}zwei")};
+        QTest::newRow("optional hyphen") << QStringLiteral("{\\rtf1 Beet\\-hoven\\par}") << QStringList{QStringLiteral("Beet{\\-}hoven")};
     }
     void keepsOtherWritersFieldsThroughAnEdit()
     {
@@ -430,10 +468,12 @@ private Q_SLOTS:
         QCOMPARE(box.text(), before);
         box.setSelStart(int(before.size()));
         box.setSelText(QStringLiteral(" Neu"));
+        box.setSelStart(0);
+        box.setSelText(QStringLiteral("Neu "));
         const QString saved = box.rtfText();
         for (const QString& piece : written)
             QVERIFY2(saved.contains(piece), qPrintable(saved));
-        QCOMPARE(rtfToPlainText(saved), before + QStringLiteral(" Neu"));
+        QCOMPARE(rtfToPlainText(saved), QStringLiteral("Neu ") + before + QStringLiteral(" Neu"));
         for (const QChar c : saved)
             QVERIFY(c.unicode() < 0x80);
         RichTextBox again;
@@ -545,7 +585,15 @@ private Q_SLOTS:
         QTest::newRow("lead byte cut off") << "{\\rtf1\\ansi\\ansicpg932 \\'82\\b x}" << "x";
         QTest::newRow("Symbol font") << "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 a\\'62\\'b7\\u945?\\f0 a}"
                                      << QStringLiteral("αβ•αa");
-        QTest::newRow("other symbol fonts") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1 a}" << "a";
+        QTest::newRow("Wingdings") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1 a\\'a7\\u61548?\\'9f\\'b0}"
+                                   << QStringLiteral("♋▪●•") + QChar(0xF0B0);
+        QTest::newRow("Zapf Dingbats") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Zapf Dingbats;}}\\f1 4n\\'a8}"
+                                       << QStringLiteral("✔■♣");
+        QTest::newRow("Symbol declared Western") << "{\\rtf1{\\fonttbl{\\f1\\froman\\fcharset0 Symbol;}}{\\f1\\uc0\\u61537\\'95\\u183}}"
+                                                 << QStringLiteral("α••");
+        QTest::newRow("other symbol fonts") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Webdings;}}\\f1 a}" << "a";
+        QTest::newRow("Word's private Symbol bullet") << "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 \\u-3913\\'b7\\tab}x}"
+                                                      << QStringLiteral("•\tx");
         // "\\*" marks a destination only where it opens a group.
         QTest::newRow("character style in text") << "{\\rtf1 {\\b\\*\\cs7 quick} fox}" << "quick fox";
         // A word the reader knows and that names no destination is read, "\\*" or not.
@@ -564,6 +612,24 @@ private Q_SLOTS:
         QTest::newRow("nested table") << "{\\rtf1 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables x}c}"
                                       << "a\tb\tc";
         QTest::newRow("column and soft line") << "{\\rtf1 a\\column b\\softline c}" << "a\nb\nc";
+        // Old Mac pages, by the document and by a font's character set, and raw bytes of a page.
+        QTest::newRow("Mac Roman") << "{\\rtf1\\mac M\\'8adchen}" << QStringLiteral("Mädchen");
+        QTest::newRow("Mac Japanese")
+            << "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fnil\\fcharset78 Osaka;}}\\f0 \\'83V\\'83\\'93\\'83Z\\'83T\\'81[\\'83o\\'81[}"
+            << QStringLiteral("シンセサーバー");
+        QTest::newRow("Mac Cyrillic font") << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset89 Geneva CY;}}\\f0 \\'8f\\'f0\\'e8\\'e2\\'e5\\'f2}"
+                                           << QStringLiteral("Привет");
+        QTest::newRow("Mac Turkish") << "{\\rtf1\\mac\\ansicpg10081 \\'dcstanbul \\'de}" << QStringLiteral("İstanbul Ş");
+        QTest::newRow("raw bytes in 1251") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\xe2\xe5\xf2!}")
+                                           << QStringLiteral("Привет!");
+        QTest::newRow("raw double bytes in 932") << QStringLiteral("{\\rtf1\\ansi\\ansicpg932 \x83\x65\x83X\x83g}")
+                                                 << QStringLiteral("テスト");
+        // A field shows its result, never its instruction.
+        QTest::newRow("link") << "{\\rtf1 Siehe {\\field{\\*\\fldinst{HYPERLINK \"https://x.de/\"}}{\\fldrslt{\\ul Seite}}} an}"
+                              << "Siehe Seite an";
+        QTest::newRow("instruction without star") << "{\\rtf1 {\\field{\\fldinst HYPERLINK \"u\"}{\\fldrslt Text}}}" << "Text";
+        QTest::newRow("hidden paragraph") << "{\\rtf1 eins\\par{\\v versteckt\\par}zwei\\par}" << "eins\nzwei";
+        QTest::newRow("optional hyphen") << "{\\rtf1 Beet\\-hoven}" << "Beethoven";
         QTest::newRow("ignorable past the depth bound")
             << QStringLiteral("{\\rtf1 ") + QString(300, u'{') + QStringLiteral("a{\\*\\foo b}c") + QString(300, u'}')
                    + QStringLiteral("d}")

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -102,6 +104,29 @@ QString firstDifference(const QStringList& ours, const QStringList& reference)
     return {};
 }
 
+// What a word processor sees of a document besides its words: each paragraph's spacing and
+// numbering, and the addresses of its links.
+QStringList besidesTheWords(const QTextDocument& doc)
+{
+    QStringList seen;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QString paragraph = QStringLiteral("%1 %2 %3/%4").arg(f.topMargin()).arg(f.bottomMargin()).arg(f.lineHeight()).arg(f.lineHeightType());
+        if (const QTextList* list = b.textList()) {
+            const QTextListFormat l = list->format();
+            paragraph += QStringLiteral(" list %1 %2%3 %4 %5").arg(l.style()).arg(l.numberPrefix(), l.numberSuffix())
+                             .arg(l.intProperty(ListStartProperty)).arg(l.stringProperty(ListBulletProperty));
+        }
+        seen.append(paragraph);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                seen.append(it.fragment().charFormat().anchorHref());
+        }
+    }
+    seen.removeDuplicates(); // a link whose text is split by formatting counts once
+    return seen;
+}
+
 QString readLatin1(const QString& path)
 {
     QFile file(path);
@@ -117,7 +142,7 @@ class RtfCorpusTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // Every file reads word for word as the word processor's text, and again after the
-    // document was written back and read.
+    // document was written back and read, with its links, spacing and numbering.
     void readsAsItsWriterMeantIt_data()
     {
         QTest::addColumn<QString>("name");
@@ -160,9 +185,11 @@ private Q_SLOTS:
         const QString difference = compare(rtfToPlainText(rtf));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         readRtf(doc, rtf);
+        const QStringList seen = besidesTheWords(doc);
         readRtf(doc, writeRtf(doc));
         const QString again = compare(doc.toPlainText());
         QVERIFY2(again.isEmpty(), qPrintable(again));
+        QCOMPARE(besidesTheWords(doc), seen);
     }
 };
 

@@ -26,6 +26,12 @@ const char* const Seeds[] = {
     "{\\rtf1\\ansi\\ansicpg932\\deff1{\\fonttbl{\\f0\\fcharset238 A;}{\\f1\\fcharset128 B;}{\\f2\\fcharset2 Symbol;}}"
     "\\f1 \\'83e\\'82\\'b1{\\f0 \\'f8}{\\f2 a\\'b7}{\\v geheim}{\\xe {x}}{\\b\\*\\cs7 y}"
     "{\\listtext 1.\\tab}z\\nestcell\\nestrow\\column\\softline\\par}",
+    // links, spacing, symbol fonts and numbering, Mac pages, hidden paragraphs, optional hyphens
+    "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fcharset78 Osaka;}{\\f1\\fcharset2 Wingdings;}{\\f2\\fcharset2 Symbol;}}"
+    "\\pard\\sb120\\sa200\\sl276\\slmult1{\\pntext\\f1\\'a7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'a7}}\\f0 \\'83V"
+    "{\\field{\\*\\fldinst{HYPERLINK \"https://a.de/\\'e4\" \\\\o \"t\"}}{\\fldrslt{\\ul L\\'81[nk}}}\\par"
+    "{\\v weg\\par}\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4{\\pntxtb (}{\\pntxta )}}Beet\\-hoven "
+    "{\\f2\\u61623\\'b7 a}\\sl-300 \\'e0{\\field{\\*\\fldinst PAGE}{\\fldrslt }}\\par}",
 };
 
 // The quick search's matcher finds a text exactly where the scanner's text holds it: fixed
