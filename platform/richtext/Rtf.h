@@ -2,8 +2,9 @@
 
 // The storage format of the rich-text fields (Songs, SongText, InternetTab, InfoTab,
 // SonstigesTab): a subset of RTF as written by the rich-text box. Non-ASCII letters of
-// Windows-1252 are written as lower-case \'hh escapes because the song searches look for
-// umlauts in exactly that form (ä as \'e4). A field that is not RTF (plain text stored by an
+// Windows-1252 are written as lower-case \'hh escapes (ä as \'e4), the form the older
+// programs' song searches look for umlauts in; our own searches read every form a writer
+// stores a letter in. A field that is not RTF (plain text stored by an
 // older program) reads as plain text. Broken or hostile input never crashes and never loops.
 
 #include <QString>
