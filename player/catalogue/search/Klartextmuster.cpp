@@ -1,6 +1,7 @@
 #include "player/catalogue/search/Klartextmuster.h"
 
 #include "platform/jet/JetLike.h"
+#include "platform/jet/SearchFold.h"
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/PlainTextSearch.h"
 #include "platform/richtext/Rtf.h"
@@ -45,13 +46,13 @@ int hexWert(unsigned char c)
 }
 
 // The ASCII characters that a character beyond ASCII folds into, as like() compares (the long
-// s and the Kelvin sign give s and k).
+// s, the Kelvin sign and the dotted capital I give s, k and i).
 const std::array<bool, 128>& partnerAusserhalb()
 {
     static const std::array<bool, 128> tabelle = [] {
         std::array<bool, 128> t{};
         for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-            const char32_t f = jet::foldCase(u);
+            const char32_t f = jet::foldForSearch(u);
             if (f < 0x80)
                 t[f] = true;
         }
@@ -117,7 +118,7 @@ struct Gesucht
                 schlicht = schlicht && c.unicode() >= 0x20 && c.unicode() != 0x7F && !c.isSurrogate() && c != u'*'
                            && c != u'?' && c != u'#';
             for (qsizetype i = 0; schlicht && i < text.size(); ++i) {
-                const char32_t f = jet::foldCase(text.at(i).unicode());
+                const char32_t f = jet::foldForSearch(text.at(i).unicode());
                 if (f < 0x80) {
                     ganz[f] |= quint64(1) << i;
                 } else {
@@ -136,7 +137,7 @@ struct Gesucht
                 const auto& cp1252 = richtext::detail::CodePage::get(1252);
                 for (int byte = 0x80; byte < 0x100; ++byte) {
                     const char16_t u = cp1252.single(byte);
-                    ganz1252[std::size_t(byte - 0x80)] = ganzMaske(jet::foldCase(u == 0x00A0 ? u' ' : u));
+                    ganz1252[std::size_t(byte - 0x80)] = ganzMaske(jet::foldForSearch(u == 0x00A0 ? u' ' : u));
                 }
             }
         }
@@ -163,7 +164,7 @@ struct Gesucht
             lauf.clear();
         };
         for (const QChar c : muster) {
-            const char32_t f = jet::foldCase(c.unicode());
+            const char32_t f = jet::foldForSearch(c.unicode());
             if (f >= 0x80 || !(istBuchstabe(uchar(f)) || istZiffer(uchar(f)))) {
                 abschliessen(); // a wildcard, a blank, a letter beyond ASCII
                 continue;
@@ -622,7 +623,7 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf =
                             if (!seite)
                                 seite = &richtext::detail::CodePage::get(dokumentSeite);
                             const char16_t u = seite->single(byte);
-                            maske = gesucht.ganzMaske(jet::foldCase(u == 0x00A0 ? u' ' : u));
+                            maske = gesucht.ganzMaske(jet::foldForSearch(u == 0x00A0 ? u' ' : u));
                         }
                         ganz = ((vorher << 1) | 1) & maske;
                         gefunden = gefunden || (ganz & gesucht.ganzEnde);

@@ -177,6 +177,10 @@ private slots:
              QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\r\n"
                             "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
                             "\\'d1\\'ce\\'c3\\'cb\\'c0\\'d8\\'c5\\'cd\\'c8\\'c5 \\'ee \\'eb\\'fe\\'e1\\'e2\\'e8\\par\r\n}\r\n")},
+            // WordPad, Turkish (code page 1254): the dotted capital I as \'dd.
+            {QStringLiteral("Zz WordPad 1254"),
+             QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset162 Arial;}}\r\n"
+                            "\\viewkind4\\uc1\\pard\\f0\\fs20 \\'ddSTANBUL \\'d6NEML\\'dd\\par\r\n}\r\n")},
             // Unicode escapes without fallback, a word split over groups.
             {QStringLiteral("Zz Word"),
              QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\uc0\\u268 l\\u225 nek\\par Bey{\\b on}c\\'e9\\par}")},
@@ -223,6 +227,8 @@ private slots:
         QTest::newRow("Escape unter 80") << QStringLiteral("Wagner") << QStringList{QStringLiteral("Zz Escape")};
         QTest::newRow("Unicode-Escape eines Buchstabens") << QStringLiteral("Moldau") << QStringList{QStringLiteral("Zz Escape")};
         QTest::newRow("Steuerwort im Wort") << QStringLiteral("Richard") << QStringList{QStringLiteral("Zz Fett")};
+        QTest::newRow("istanbul") << QStringLiteral("istanbul") << QStringList{QStringLiteral("Zz WordPad 1254")};
+        QTest::newRow("ÖNEMLİ") << QStringLiteral("ÖNEMLİ") << QStringList{QStringLiteral("Zz WordPad 1254")};
         QTest::newRow("Kopf zeigt nichts") << QStringLiteral("1984 Orwell") << QStringList{};
     }
     void songsInJederSchreibweise()
