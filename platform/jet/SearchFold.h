@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 namespace klang::jet {
 
 inline char32_t foldForSearch(char32_t c)
@@ -56,6 +58,23 @@ inline qsizetype indexOfFolded(QStringView text, QStringView foldedNeedle, qsize
 inline bool containsFolded(QStringView text, QStringView foldedNeedle)
 {
     return indexOfFolded(text, foldedNeedle) >= 0;
+}
+
+// The ASCII characters that a character beyond ASCII folds into (the long s, the Kelvin sign
+// and the dotted capital I give s, k and i): a scan of stored bytes cannot rule such a letter
+// out where a byte or escape beyond ASCII stands.
+inline const std::array<bool, 128>& asciiFoldedFromBeyondAscii()
+{
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> t{};
+        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+            const char32_t f = foldForSearch(u);
+            if (f < 0x80)
+                t[f] = true;
+        }
+        return t;
+    }();
+    return table;
 }
 
 } // namespace klang::jet

@@ -45,22 +45,6 @@ int hexWert(unsigned char c)
     return -1;
 }
 
-// The ASCII characters that a character beyond ASCII folds into, as like() compares (the long
-// s, the Kelvin sign and the dotted capital I give s, k and i).
-const std::array<bool, 128>& partnerAusserhalb()
-{
-    static const std::array<bool, 128> tabelle = [] {
-        std::array<bool, 128> t{};
-        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-            const char32_t f = jet::foldForSearch(u);
-            if (f < 0x80)
-                t[f] = true;
-        }
-        return t;
-    }();
-    return tabelle;
-}
-
 // The ASCII letters and digits a text must show to match the pattern (folded), from the
 // pattern's plain characters; a pattern with a bracket asks for none.
 struct Gesucht
@@ -141,7 +125,7 @@ struct Gesucht
                 }
             }
         }
-        const auto& ausserhalb = partnerAusserhalb();
+        const auto& ausserhalb = jet::asciiFoldedFromBeyondAscii();
         QByteArray lauf;
         const auto abschliessen = [&] {
             if (lauf.size() > laengsterLauf.size())
@@ -680,7 +664,7 @@ class Vorlauf
 public:
     explicit Vorlauf(const QByteArray& lauf) : m_lauf(lauf.toStdString())
     {
-        const auto& ausserhalb = partnerAusserhalb();
+        const auto& ausserhalb = jet::asciiFoldedFromBeyondAscii();
         for (const char c : m_lauf)
             m_moeglich = m_moeglich && !ausserhalb[uchar(c)];
         m_moeglich = m_moeglich && !m_lauf.empty();

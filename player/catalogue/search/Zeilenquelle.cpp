@@ -134,23 +134,6 @@ int hexWert(char c)
     return -1;
 }
 
-// The ASCII letters a character beyond ASCII folds into, as the search compares (the long s,
-// the Kelvin sign and the dotted capital I fold into s, k and i). Such a letter may come from any byte beyond ASCII,
-// whatever the code page that byte is read by.
-const std::array<bool, 128>& partnerAusserhalb()
-{
-    static const std::array<bool, 128> tabelle = [] {
-        std::array<bool, 128> t{};
-        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-            const char32_t f = jet::foldForSearch(u);
-            if (f < 0x80)
-                t[f] = true;
-        }
-        return t;
-    }();
-    return tabelle;
-}
-
 // The runs of ASCII letters and digits of a search text (folded as the search folds), each as
 // the masks of a bit-parallel matcher over at most its first 64 characters: a plain text that
 // holds the text holds each run as one piece.
@@ -175,7 +158,7 @@ struct Laeufe
 
 Laeufe laeufe(const QString& s)
 {
-    const auto& partnerTabelle = partnerAusserhalb();
+    const auto& partnerTabelle = jet::asciiFoldedFromBeyondAscii();
     Laeufe ergebnis;
     std::vector<Lauf>& alle = ergebnis.alle;
     auto& wichtig = ergebnis.wichtig;
@@ -248,7 +231,7 @@ struct Zeichenwahl
 
     explicit Zeichenwahl(const QByteArray& z) : zeichen(z)
     {
-        const auto& partner = partnerAusserhalb();
+        const auto& partner = jet::asciiFoldedFromBeyondAscii();
         for (const char c : zeichen) {
             if (gesucht[std::size_t(c)])
                 continue;
@@ -462,7 +445,7 @@ bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl, std::size_t ab =
 {
     const char* p = roh.data();
     const std::size_t n = std::size_t(roh.size());
-    const auto& partner = partnerAusserhalb();
+    const auto& partner = jet::asciiFoldedFromBeyondAscii();
     const QByteArray& zeichen = wahl.zeichen;
     if (!roh.startsWith("{\\rtf")) {
         const auto alsSelbst = [&](char c) {
