@@ -89,18 +89,9 @@ LikePattern::LikePattern(QStringView pattern)
         }
         m_asciiNeedle = needle;
         m_bytewise = !needle.empty() && needle.find('\0') == std::string::npos;
-        // The ASCII letters some character beyond ASCII folds into.
-        static const std::array<bool, 128> partner = [] {
-            std::array<bool, 128> t{};
-            for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-                const char32_t f = foldForSearch(u);
-                if (f < 0x80)
-                    t[f] = true;
-            }
-            return t;
-        }();
+        const auto& partner = asciiFoldedFromBeyondAscii();
         m_foldedIntoNeedle = std::any_of(needle.begin(), needle.end(),
-                                         [](char c) { return c > 0 && partner[std::size_t(c)]; });
+                                         [&partner](char c) { return c > 0 && partner[std::size_t(c)]; });
     }
 }
 

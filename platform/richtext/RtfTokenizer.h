@@ -11,6 +11,18 @@
 
 namespace klang::richtext::detail {
 
+// The value of a hexadecimal digit of a \'hh escape; -1 for any other character.
+inline int hexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 struct RtfToken
 {
     enum class Type { End, GroupOpen, GroupClose, Word, Symbol, HexByte, Text };

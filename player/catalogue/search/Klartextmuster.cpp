@@ -22,6 +22,8 @@ namespace klang::player {
 
 namespace {
 
+using richtext::detail::hexValue;
+
 std::atomic<int> entschluesselt{0};
 
 bool istBuchstabe(unsigned char c)
@@ -32,17 +34,6 @@ bool istBuchstabe(unsigned char c)
 bool istZiffer(unsigned char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexWert(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The ASCII letters and digits a text must show to match the pattern (folded), from the
@@ -281,8 +272,8 @@ bool kannZeigen(std::string_view roh, const Gesucht& gesucht)
                 continue;
             }
             if (d == '\'') {
-                const int hi = i + 2 < n ? hexWert(b[i + 2]) : -1;
-                const int lo = i + 3 < n ? hexWert(b[i + 3]) : -1;
+                const int hi = i + 2 < n ? hexValue(uchar(b[i + 2])) : -1;
+                const int lo = i + 3 < n ? hexValue(uchar(b[i + 3])) : -1;
                 if (hi < 0 || lo < 0) { // a broken escape is dropped with the hex digit it has
                     i += hi >= 0 ? 3 : 2;
                     continue;
@@ -543,7 +534,7 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf =
                     i += (i + 4 < n && b[i + 4] == ' ') ? 5 : 4;
                     continue;
                 }
-                if (d == '\'' && !gesucht.hochImLeerlauf && i + 3 < n && hexWert(b[i + 2]) >= 8 && hexWert(b[i + 3]) >= 0) {
+                if (d == '\'' && !gesucht.hochImLeerlauf && i + 3 < n && hexValue(uchar(b[i + 2])) >= 8 && hexValue(uchar(b[i + 3])) >= 0) {
                     i += 4;
                     continue;
                 }
@@ -587,8 +578,8 @@ Urteil laeufeMoeglich(std::string_view roh, const Gesucht& gesucht, Kopf* kopf =
                 continue;
             }
             if (d == '\'') {
-                const int hi = i + 2 < n ? hexWert(b[i + 2]) : -1;
-                const int lo = i + 3 < n ? hexWert(b[i + 3]) : -1;
+                const int hi = i + 2 < n ? hexValue(uchar(b[i + 2])) : -1;
+                const int lo = i + 3 < n ? hexValue(uchar(b[i + 3])) : -1;
                 if (hi < 0 || lo < 0) {
                     i += hi >= 0 ? 3 : 2;
                     continue;

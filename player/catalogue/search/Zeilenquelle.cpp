@@ -109,6 +109,8 @@ QString RecordsetZeilen::feld(int zeile, const QString& name) const
 
 namespace {
 
+using richtext::detail::hexValue;
+
 // A Jet LIKE pattern that finds the text anywhere: its wildcard characters stand for
 // themselves inside brackets.
 QString enthaeltMuster(const QString& s)
@@ -121,17 +123,6 @@ QString enthaeltMuster(const QString& s)
             muster += c;
     }
     return muster + QLatin1Char('*');
-}
-
-int hexWert(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The runs of ASCII letters and digits of a search text (folded as the search folds), each as
@@ -522,8 +513,8 @@ bool kannEnthalten(QByteArrayView roh, const Zeichenwahl& wahl, std::size_t ab =
             continue;
         }
         if (d == '\'' && i + 3 < n) {
-            const int oben = hexWert(p[i + 2]);
-            const int unten = hexWert(p[i + 3]);
+            const int oben = hexValue(uchar(p[i + 2]));
+            const int unten = hexValue(uchar(p[i + 3]));
             if (oben >= 0 && unten >= 0) {
                 const int wert = oben * 16 + unten;
                 if (wert >= 0x80)
@@ -640,8 +631,8 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe, std::size_t ab = 0
                     if (p[i + 1] == '\'') {
                         // As below: a broken escape takes its backslash, quote and hex digit
                         // only, and is no character: the stand-in is what follows it.
-                        const int oben = i + 2 < n ? hexWert(p[i + 2]) : -1;
-                        const int unten = i + 3 < n ? hexWert(p[i + 3]) : -1;
+                        const int oben = i + 2 < n ? hexValue(uchar(p[i + 2])) : -1;
+                        const int unten = i + 3 < n ? hexValue(uchar(p[i + 3])) : -1;
                         if (oben < 0 || unten < 0)
                             ++auslassen;
                         i += oben >= 0 && unten >= 0 ? 4 : oben >= 0 ? 3 : 2;
@@ -716,8 +707,8 @@ bool laeufeMoeglich(QByteArrayView roh, const Laeufe& laeufe, std::size_t ab = 0
                 continue;
             }
             if (d == '\'') {
-                const int oben = i + 2 < n ? hexWert(p[i + 2]) : -1;
-                const int unten = i + 3 < n ? hexWert(p[i + 3]) : -1;
+                const int oben = i + 2 < n ? hexValue(uchar(p[i + 2])) : -1;
+                const int unten = i + 3 < n ? hexValue(uchar(p[i + 3])) : -1;
                 if (oben >= 0 && unten >= 0) {
                     const int wert = oben * 16 + unten;
                     if (wert >= 0x80)
